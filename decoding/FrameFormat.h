@@ -1,0 +1,43 @@
+#pragma once
+
+#include "decoding/tBeacon.h"
+
+#include <QString>
+#include <QStringView>
+#include <span>
+
+// The beacon frame: "ZORV" and eleven fields at fixed places, 30 characters
+// after normalisation, hexadecimal throughout, no separators and no checksum.
+namespace FrameFormat {
+
+inline constexpr int kLength = 30;
+inline constexpr char16_t kMarker[] = u"ZORV";
+
+// How a field's hexadecimal reading h becomes its value. Each formula keeps its
+// evaluation order in IEEE double; the build forbids contracting a*b+c.
+using Calibration = double (*)(double h);
+
+struct Field {
+    int first;                     // 1-based position in the frame line
+    int width;                     // characters
+    double tBeacon::*number;       // calibrated field, or null
+    QString tBeacon::*text;        // raw text field, or null
+    Calibration calibrate;         // for number fields
+};
+
+// Every group of the frame line in order, the marker included (it has neither
+// a number nor a text member). FrameText joins these groups with blanks.
+std::span<const Field> Fields();
+
+// Upper-cases the line, removes every blank (U+0020) and reads each slashed O
+// ("Ø", also from a lower-case "ø") as the digit zero.
+QString Normalize(QStringView line);
+
+// A normalised line is a frame when it is exactly 30 characters long and
+// starts with "ZORV".
+bool IsFrameLine(QStringView normalized);
+
+// Decodes a frame line (IsFrameLine is true) into a complete record.
+tBeacon Decode(QStringView frameLine);
+
+} // namespace FrameFormat

@@ -1,0 +1,42 @@
+#include "decoding/LoadLogFile.h"
+
+#include "decoding/DecodeLine.h"
+#include "decoding/InfoHeader.h"
+#include "decoding/InfoPath.h"
+#include "decoding/LogScanner.h"
+#include "decoding/Module1.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+LoadResult LoadLogFile(Module1& store, const QString& path) {
+    LoadResult result;
+    QFile log(path);
+    if (QFileInfo(path).isDir()) {
+        result.error = QStringLiteral("Is a folder, not a file");
+        return result;
+    }
+    if (!log.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        result.error = log.errorString();
+        return result;
+    }
+
+    // Decode into a copy so that a read error half-way leaves the store as it was.
+    Module1 loaded = store;
+    loaded.InfoPath = InfoPathForLog(path);
+    loaded.BeaconCount = 0;
+    LogScanner scanner;
+    const bool read = scanner.Scan(log, [&](QStringView line) {
+        if (DecodeLine(loaded, line) == LineKind::PassedOver) ++result.passedOver;
+    });
+    log.close();
+    if (!read) {
+        result.error = scanner.ErrorString();
+        result.passedOver = 0;
+        return result;
+    }
+
+    result.infoError = WriteInfoHeader(loaded.InfoPath);
+    store = std::move(loaded);
+    return result;
+}

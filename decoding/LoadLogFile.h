@@ -1,0 +1,12 @@
+#pragma once
+
+#include "decoding/LoadResult.h"
+
+#include <QString>
+
+class Module1;
+
+// Loads a receiver log into the store: sets InfoPath beside the log, writes the
+// info header, and decodes every line into slots 1..BeaconCount.
+// A log that cannot be opened or read changes nothing; the result says why.
+LoadResult LoadLogFile(Module1& store, const QString& path);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "decoding/tBeacon.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// The program's shared state for the whole run: the frames of the last load,
+// their count, and the paths that belong to the load. The program owns one and
+// hands it to whoever needs it.
+class Module1 {
+public:
+    static constexpr int kCapacity = 200;
+
+    // Slots 1..200; a load fills 1..BeaconCount and never clears the rest, so a
+    // slot above the count keeps what an earlier, larger load put there.
+    tBeacon& Beacon(int slot);
+    const tBeacon& Beacon(int slot) const;
+
+    std::int16_t BeaconCount = 0;  // 0..200
+    QString InfoPath;              // info file of the last load
+    QString LogFileName;           // name the open dialog returned last
+    QString CurrentLine;           // last line normalised by DecodeLine
+
+private:
+    std::array<tBeacon, kCapacity> slots_{};
+};

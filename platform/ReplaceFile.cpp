@@ -1,0 +1,68 @@
+#include "platform/ReplaceFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Mode for a file that does not exist yet: what open(2) would give under the
+// process's umask. mkstemp creates 0600, which would hide reports from others.
+mode_t NewFileMode() {
+    static const mode_t mode = [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+bool WriteAll(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+QString ReplaceFile(const QString& path, const QByteArray& contents) {
+    if (path.isEmpty()) return Reason(ENOENT);
+    const QByteArray target = QFile::encodeName(path);
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
+    const QByteArray name = target.mid(slash + 1);
+    QByteArray temp = folder + '.' + name + ".XXXXXX";
+
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return Reason(errno);
+
+    struct stat existing {};
+    const mode_t mode =
+        ::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode)
+            ? (existing.st_mode & 07777)
+            : NewFileMode();
+
+    int error = 0;
+    if (!WriteAll(fd, contents.constData(), contents.size())) error = errno;
+    if (!error && ::fchmod(fd, mode) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && ::rename(temp.constData(), target.constData()) != 0) error = errno;
+    if (error) {
+        ::unlink(temp.constData());
+        return Reason(error);
+    }
+    return {};
+}

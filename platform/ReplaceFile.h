@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Replaces the file at `path` with `contents` as a whole: the bytes go to a new
+// file in the same folder, which is then renamed over the old one. A crash or a
+// full disk therefore leaves either the old file or the new one, never a cut one.
+// A link at `path` is replaced by the file; whatever it pointed at is untouched.
+//
+// Returns an empty string on success, otherwise the reason, ready to show
+// ("Permission denied").
+QString ReplaceFile(const QString& path, const QByteArray& contents);

@@ -1,1 +1,85 @@
-int main() { return 0; }
+// zorv1-decode: decodes every beacon frame of a receiver log for scripts.
+// Same reading rules as the window's File > Open, without the 200-frame store.
+
+#include "batch/BatchOptions.h"
+#include "batch/CsvWriter.h"
+#include "decoding/FrameFormat.h"
+#include "decoding/LogScanner.h"
+#include "decoding/OpenLog.h"
+
+#include <QFile>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t kFlushSize = 1 << 20;
+
+void Complain(const QString& message) {
+    std::fprintf(stderr, "zorv1-decode: %s\n", message.toLocal8Bit().constData());
+}
+
+bool Flush(std::string& out) {
+    const bool ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    out.clear();
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+
+    QString usageError;
+    const BatchOptions options = BatchOptions::Parse(args, usageError);
+    if (!usageError.isEmpty()) {
+        Complain(usageError);
+        std::fprintf(stderr, "%s\n", BatchOptions::Usage());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s\n\n"
+                    "Decodes every ZORV-I beacon frame in FILE (standard input when FILE is\n"
+                    "absent or \"-\") and writes them as CSV, one row per frame.\n\n"
+                    "  --csv        CSV output (the default)\n"
+                    "  --frame N    only frame N (1-based)\n"
+                    "  --help       this text\n",
+                    BatchOptions::Usage());
+        return 0;
+    }
+
+    const bool fromStdin = options.file.isEmpty() || options.file == u"-";
+    const QString inputName = fromStdin ? QStringLiteral("standard input") : options.file;
+    QFile input(fromStdin ? QString() : options.file);
+    const QString openError =
+        fromStdin ? (input.open(stdin, QIODevice::ReadOnly) ? QString() : input.errorString())
+                  : OpenLog(input);
+    if (!openError.isEmpty()) {
+        Complain(QStringLiteral("cannot read %1: %2").arg(inputName, openError));
+        return 1;
+    }
+
+    std::string out = CsvWriter::Header();
+    bool written = true;
+    std::uint64_t frameNumber = 0;
+    LogScanner scanner;
+    const bool read = scanner.Scan(input, [&](QStringView line) {
+        const QString normalized = FrameFormat::Normalize(line);
+        if (!FrameFormat::IsFrameLine(normalized)) return;
+        ++frameNumber;
+        if (options.frameBeyondRange || (options.frame && *options.frame != frameNumber)) return;
+        CsvWriter::AppendRow(out, frameNumber, FrameFormat::Decode(normalized));
+        if (out.size() >= kFlushSize) written = Flush(out) && written;
+    });
+    written = Flush(out) && written;
+    if (!read) {
+        Complain(QStringLiteral("cannot read %1: %2").arg(inputName, scanner.ErrorString()));
+        return 1;
+    }
+    if (!written || std::fflush(stdout) != 0) {
+        Complain(QStringLiteral("cannot write the output"));
+        return 1;
+    }
+    return 0;
+}

@@ -23,6 +23,7 @@ QString InfoPathForLog(const QString& logPath) {
     QString info = (dot < 0 ? logPath : logPath.left(dot)) + QStringLiteral(".info");
     // A log whose own name is its info name: put the report beside it instead.
     // Repeated for the odd case that the longer name is a link to the log too.
-    while (SameFile(info, logPath)) info = info == logPath ? logPath + ".info" : info + ".info";
+    if (SameFile(info, logPath)) info = logPath + ".info";
+    while (SameFile(info, logPath)) info += ".info";
     return info;
 }

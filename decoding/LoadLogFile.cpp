@@ -5,21 +5,15 @@
 #include "decoding/InfoPath.h"
 #include "decoding/LogScanner.h"
 #include "decoding/Module1.h"
+#include "decoding/OpenLog.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 LoadResult LoadLogFile(Module1& store, const QString& path) {
     LoadResult result;
     QFile log(path);
-    if (QFileInfo(path).isDir()) {
-        result.error = QStringLiteral("Is a folder, not a file");
-        return result;
-    }
-    if (!log.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        result.error = log.errorString();
-        return result;
-    }
+    result.error = OpenLog(log);
+    if (!result.ok()) return result;
 
     // Decode into a copy so that a read error half-way leaves the store as it was.
     Module1 loaded = store;

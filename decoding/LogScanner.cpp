@@ -105,10 +105,15 @@ bool LogScanner::Scan(QIODevice& in, const CandidateHandler& onCandidate) {
 
     bool first = true;
     for (;;) {
-        const qint64 got = in.read(buffer_.data(), kChunkSize);
-        if (got < 0) {
-            error_ = in.errorString();
-            return false;
+        qint64 got = 0;
+        // The first chunk holds at least the three bytes of a byte order mark,
+        // even from a pipe that hands out less.
+        for (qint64 n = -1; n != 0 && (got == 0 || (first && got < 3)); got += n) {
+            n = in.read(buffer_.data() + got, kChunkSize - got);
+            if (n < 0) {
+                error_ = in.errorString();
+                return false;
+            }
         }
         if (got == 0) break;
         const char* begin = buffer_.data();

@@ -1,0 +1,66 @@
+#include "batch/BatchOptions.h"
+
+namespace {
+
+// "N is any positive integer however large": digits only, no sign, not zero.
+bool ParseFrameNumber(const QString& text, BatchOptions& options) {
+    if (text.isEmpty()) return false;
+    bool nonZero = false;
+    for (const QChar ch : text) {
+        if (ch < u'0' || ch > u'9') return false;
+        if (ch != u'0') nonZero = true;
+    }
+    if (!nonZero) return false;
+    bool fits = false;
+    const std::uint64_t n = text.toULongLong(&fits);
+    if (fits) options.frame = n;
+    else options.frameBeyondRange = true;
+    return true;
+}
+
+} // namespace
+
+const char* BatchOptions::Usage() {
+    return "usage: zorv1-decode [--csv] [--frame N] [FILE]";
+}
+
+BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
+    BatchOptions options;
+    bool haveFile = false;
+    bool onlyFiles = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (!onlyFiles && arg == u"--") {
+            onlyFiles = true;
+        } else if (!onlyFiles && (arg == u"--help" || arg == u"-h")) {
+            options.help = true;
+        } else if (!onlyFiles && arg == u"--csv") {
+            options.format = Format::Csv;
+        } else if (!onlyFiles && (arg == u"--frame" || arg.startsWith(u"--frame="))) {
+            QString value;
+            if (arg == u"--frame") {
+                if (++i >= args.size()) {
+                    error = QStringLiteral("--frame needs a frame number");
+                    return options;
+                }
+                value = args[i];
+            } else {
+                value = arg.mid(8);
+            }
+            if (!ParseFrameNumber(value, options)) {
+                error = QStringLiteral("--frame takes a positive whole number, not \"%1\"").arg(value);
+                return options;
+            }
+        } else if (!onlyFiles && arg.startsWith(u'-') && arg != u"-") {
+            error = QStringLiteral("unknown option %1").arg(arg);
+            return options;
+        } else if (haveFile) {
+            error = QStringLiteral("only one FILE can be given");
+            return options;
+        } else {
+            options.file = arg;
+            haveFile = true;
+        }
+    }
+    return options;
+}

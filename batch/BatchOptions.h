@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+// Command line of the batch decoder:  zorv1-decode [--csv] [--frame N] [FILE]
+struct BatchOptions {
+    enum class Format { Csv };
+
+    Format format = Format::Csv;
+    // Only this 1-based frame. Numbers beyond 64 bits select no frame at all.
+    std::optional<std::uint64_t> frame;
+    bool frameBeyondRange = false;
+    QString file;  // empty or "-": standard input
+    bool help = false;
+
+    // Returns the options, or sets `error` to what is wrong with the words.
+    static BatchOptions Parse(const QStringList& args, QString& error);
+    static const char* Usage();
+};

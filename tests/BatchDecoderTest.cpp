@@ -1,0 +1,119 @@
+// Runs the real zorv1-decode binary and compares its output byte for byte.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include "tests/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Result Decode(const QStringList& args, const QByteArray& input = {}) {
+    QProcess process;
+    process.start(QStringLiteral(ZORV_DECODE_BINARY), args);
+    EXPECT_TRUE(process.waitForStarted());
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QByteArray Fixture(const QString& name) {
+    QFile file(QStringLiteral(ZORV_SOURCE_DIR "/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
+const QByteArray kHeader =
+    "frame,s_meter_v,battery_v,battery_ma,bus33_v,solar_v,uplink_command,status_word,"
+    "sun_threshold,sun_status,temp_eps_c,temp_comm_c,frame_text\n";
+
+// The expected CSV comes from tests/data/make_expected_csv.py, an independent
+// decoder of the same log.
+TEST(BatchDecoderTest, SampleLogAsCsv) {
+    const QByteArray expected = Fixture("tests/data/pass1.csv");
+    const Result file = Decode({ZORV_SOURCE_DIR "/samples/pass1.txt"});
+    EXPECT_EQ(file.exitCode, 0);
+    EXPECT_EQ(file.out, expected);
+    EXPECT_TRUE(file.err.isEmpty());
+    // The UTF-8, LF-only copy of the same pass, through standard input.
+    const Result piped = Decode({"--csv", "-"}, Fixture("samples/pass1-utf8.txt"));
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_EQ(piped.out, expected);
+}
+
+TEST(BatchDecoderTest, WorkedRecordRow) {
+    const Result run = Decode({}, "zorv 9c c4 50 a3 b2 \xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8 1a2c 80 00 5e 60\n");
+    EXPECT_EQ(run.out, kHeader +
+                           "1,1.9821176470588238,4.980705882352942,116.29247058823528,"
+                           "4.142117647058823,4.523294117647059,0000,1A2C,128,0,41.2774,"
+                           "41.007000000000005,ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60\n");
+}
+
+TEST(BatchDecoderTest, QuotesTextsThatNeedIt) {
+    const Result run = Decode({}, "ZORV0000000000,\"AB000000000000\n");
+    EXPECT_TRUE(run.out.endsWith(",\",\"\"AB\",0000,0,0,84.132,86.607,\"ZORV 00 00 00 00 00 ,\"\"AB 0000 00 00 00 00\"\n"))
+        << run.out.toStdString();
+}
+
+// No 200-frame cap here; --frame picks one by its 1-based number.
+TEST(BatchDecoderTest, FrameSelection) {
+    QByteArray log;
+    for (int n = 0; n < 250; ++n) log += "ZORV" + QByteArray::number(n % 256 + 256, 16).right(2) + QByteArray(24, '0') + "\r\n";
+    const Result all = Decode({}, log);
+    EXPECT_EQ(all.out.count('\n'), 251);
+    const Result last = Decode({"--frame", "250"}, log);
+    EXPECT_TRUE(last.out.startsWith(kHeader));
+    EXPECT_TRUE(last.out.mid(kHeader.size()).startsWith("250,"));
+    EXPECT_EQ(last.out.count('\n'), 2);
+    for (const char* beyond : {"251", "18446744073709551616", "99999999999999999999999999"}) {
+        const Result none = Decode({"--frame", beyond}, log);
+        EXPECT_EQ(none.exitCode, 0) << beyond;
+        EXPECT_EQ(none.out, kHeader) << beyond;
+    }
+}
+
+struct ExitCase {
+    const char* name;
+    QStringList args;
+    int exitCode;
+    const char* stderrStart;  // what standard error begins with
+    friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BatchExitTest : public testing::TestWithParam<ExitCase> {};
+
+TEST_P(BatchExitTest, ExitCodeAndMessage) {
+    const Result run = Decode(GetParam().args);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(GetParam().stderrStart)) << run.err.toStdString();
+    if (GetParam().exitCode == 1) {
+        EXPECT_EQ(run.err.count('\n'), 1);
+    }
+    if (GetParam().exitCode == 2) {
+        EXPECT_TRUE(run.err.contains("usage: zorv1-decode"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchExitTest,
+    testing::Values(
+        ExitCase{"EmptyInput", {}, 0, ""},
+        ExitCase{"Help", {"--help"}, 0, ""},
+        ExitCase{"MissingFile", {"/nonexistent/pass.txt"}, 1, "zorv1-decode: cannot read /nonexistent/pass.txt: "},
+        ExitCase{"Folder", {"/"}, 1, "zorv1-decode: cannot read /: "},
+        ExitCase{"FrameZero", {"--frame", "0"}, 2, "zorv1-decode: "},
+        ExitCase{"FrameNegative", {"--frame", "-3"}, 2, "zorv1-decode: "},
+        ExitCase{"FrameMissing", {"--frame"}, 2, "zorv1-decode: "},
+        ExitCase{"UnknownOption", {"--xml"}, 2, "zorv1-decode: "},
+        ExitCase{"TwoFiles", {"a", "b"}, 2, "zorv1-decode: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,207 @@
+#include "decoding/FrameFormat.h"
+#include "decoding/InfoHeader.h"
+#include "decoding/InfoPath.h"
+#include "decoding/LoadLogFile.h"
+#include "decoding/LoadPastedText.h"
+#include "decoding/Module1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include "tests/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A frame whose S-meter byte is n, so frames of a load can be told apart.
+QString Frame(int n) {
+    return QStringLiteral("ZORV") + QStringLiteral("%1").arg(n % 256, 2, 16, QChar(u'0')).toUpper() +
+           QString(24, u'0');
+}
+
+QString Frames(int from, int to, const QString& lineEnd = QStringLiteral("\r\n")) {
+    QString text;
+    for (int n = from; n <= to; ++n) text += QStringLiteral("noise %1").arg(n) + lineEnd + Frame(n) + lineEnd;
+    return text;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Each test runs in a fresh folder, which is also the working folder, so the
+// paste box's info file lands there too.
+class LoaderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+    }
+    void TearDown() override { QDir::setCurrent(previous_); }
+
+    QString Write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir_.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir dir_;
+    QString previous_;
+    Module1 store_;
+};
+
+TEST_F(LoaderTest, PastedTextFramesInOrderWithoutGaps) {
+    const LoadResult result = LoadPastedText(store_, Frames(1, 5));
+    EXPECT_TRUE(result.ok());
+    ASSERT_EQ(store_.BeaconCount, 5);
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(store_.Beacon(n).FrameText.left(7), Frame(n).left(4) + " " + Frame(n).mid(4, 2));
+    EXPECT_EQ(store_.InfoPath, u"zorv1_cw.info");
+    EXPECT_EQ(ReadAll(dir_.filePath("zorv1_cw.info")), InfoHeader());
+}
+
+TEST_F(LoaderTest, PastedTextSplitsAtCrLfOnly) {
+    LoadPastedText(store_, Frames(1, 3, QStringLiteral("\n")));
+    EXPECT_EQ(store_.BeaconCount, 0);
+    LoadPastedText(store_, Frame(1) + "\r\n");  // empty last piece
+    EXPECT_EQ(store_.BeaconCount, 1);
+    LoadPastedText(store_, Frame(1) + "\r");
+    EXPECT_EQ(store_.BeaconCount, 0);
+    LoadPastedText(store_, QString());
+    EXPECT_EQ(store_.BeaconCount, 0);
+    EXPECT_EQ(store_.InfoPath, u"zorv1_cw.info");
+}
+
+TEST_F(LoaderTest, TypingAFrameCharacterByCharacter) {
+    const QString typed = QStringLiteral("zorv 12 34 56 78 9a bcde f012 34 56 78 9a 5");
+    int firstFrameAt = -1;
+    for (int n = 1; n <= typed.size(); ++n) {
+        LoadPastedText(store_, typed.left(n));
+        const QString normalized = typed.left(n).remove(u' ');
+        EXPECT_EQ(store_.BeaconCount, normalized.size() == 30 ? 1 : 0) << n;
+        if (store_.BeaconCount == 1 && firstFrameAt < 0) firstFrameAt = n;
+    }
+    EXPECT_EQ(firstFrameAt, typed.indexOf(u"9a", 35) + 2);
+}
+
+// A smaller load refills from slot 1 and leaves the slots above its count.
+TEST_F(LoaderTest, RefillKeepsHigherSlots) {
+    LoadLogFile(store_, Write("ten.txt", Frames(1, 10).toLatin1()));
+    ASSERT_EQ(store_.BeaconCount, 10);
+    const tBeacon tenth = store_.Beacon(10);
+    LoadLogFile(store_, Write("three.txt", Frames(101, 103).toLatin1()));
+    ASSERT_EQ(store_.BeaconCount, 3);
+    EXPECT_EQ(store_.Beacon(1), FrameFormat::Decode(Frame(101)));
+    for (int n = 4; n <= 10; ++n) EXPECT_EQ(store_.Beacon(n), FrameFormat::Decode(Frame(n))) << n;
+    EXPECT_EQ(store_.Beacon(10), tenth);
+    EXPECT_EQ(store_.Beacon(11), tBeacon{});
+}
+
+TEST_F(LoaderTest, CapacityKeepsFirst200AndCountsTheRest) {
+    const LoadResult log = LoadLogFile(store_, Write("many.txt", Frames(1, 230).toLatin1()));
+    EXPECT_EQ(store_.BeaconCount, 200);
+    EXPECT_EQ(log.passedOver, 30);
+    EXPECT_EQ(store_.Beacon(200), FrameFormat::Decode(Frame(200)));
+    const LoadResult pasted = LoadPastedText(store_, Frames(1, 201));
+    EXPECT_EQ(store_.BeaconCount, 200);
+    EXPECT_EQ(pasted.passedOver, 1);
+    EXPECT_THROW(store_.Beacon(201), std::out_of_range);
+    EXPECT_THROW(store_.Beacon(0), std::out_of_range);
+}
+
+TEST_F(LoaderTest, LogFileWritesHeaderBesideTheLog) {
+    const QString log = Write("my.logs/pass1.2009.txt", Frames(1, 2).toLatin1());
+    const LoadResult result = LoadLogFile(store_, log);
+    EXPECT_TRUE(result.ok());
+    EXPECT_TRUE(result.infoError.isEmpty());
+    EXPECT_EQ(store_.InfoPath, dir_.filePath("my.logs/pass1.info"));
+    EXPECT_EQ(ReadAll(store_.InfoPath), InfoHeader());
+}
+
+TEST_F(LoaderTest, LogReadDecodesWindows1252AndUtf8) {
+    const QByteArray frame1252 = "zorv \xF8\xF8 12 34 56 78 9a bcde f012 34 56 78\r\n";
+    const QByteArray frameUtf8 = "zorv \xC3\xB8\xC3\xB8 12 34 56 78 9a bcde f012 34 56 78\n";
+    LoadLogFile(store_, Write("mixed.txt", frame1252 + frameUtf8));
+    ASSERT_EQ(store_.BeaconCount, 2);
+    EXPECT_EQ(store_.Beacon(1).FrameText, u"ZORV 00 12 34 56 78 9ABC DEF0 12 34 56 78");
+    EXPECT_EQ(store_.Beacon(2), store_.Beacon(1));
+}
+
+// An unreadable log leaves everything as it was: store, count, info path and
+// the info file of the last load.
+TEST_F(LoaderTest, UnreadableLogChangesNothing) {
+    LoadPastedText(store_, Frames(1, 4));
+    const QByteArray infoBefore = "report of frame 2\r\n";
+    Write("zorv1_cw.info", infoBefore);
+    const Module1 before = store_;
+    Write("plain", "x");
+    for (const QString& path : {dir_.filePath("missing.txt"), dir_.path(), dir_.filePath("plain/below.txt")}) {
+        const LoadResult result = LoadLogFile(store_, path);
+        EXPECT_FALSE(result.ok()) << path.toStdString();
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_EQ(store_.BeaconCount, before.BeaconCount);
+        EXPECT_EQ(store_.InfoPath, before.InfoPath);
+        EXPECT_EQ(store_.Beacon(1), before.Beacon(1));
+        EXPECT_EQ(ReadAll("zorv1_cw.info"), infoBefore);
+    }
+}
+
+struct InfoPathCase {
+    const char* name;
+    const char* log;
+    const char* info;
+    friend void PrintTo(const InfoPathCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class InfoPathTest : public testing::TestWithParam<InfoPathCase> {};
+
+TEST_P(InfoPathTest, KeepsTheFolder) {
+    EXPECT_EQ(InfoPathForLog(GetParam().log), QString::fromUtf8(GetParam().info));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InfoPathTest,
+    testing::Values(InfoPathCase{"Extension", "/nowhere/logs/pass1.txt", "/nowhere/logs/pass1.info"},
+                    InfoPathCase{"TwoDots", "/nowhere/logs/pass1.2009.txt", "/nowhere/logs/pass1.info"},
+                    InfoPathCase{"DotInFolder", "/nowhere/my.logs/pass1.txt", "/nowhere/my.logs/pass1.info"},
+                    InfoPathCase{"NoDot", "/nowhere/my.logs/pass1", "/nowhere/my.logs/pass1.info"},
+                    InfoPathCase{"LeadingDot", ".log", ".info"},
+                    InfoPathCase{"Relative", "pass1.txt", "pass1.info"},
+                    InfoPathCase{"NamedLikeInfo", "/nowhere/pass1.info", "/nowhere/pass1.info.info"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The info file must never be the log itself, whatever name leads to it.
+TEST_F(LoaderTest, LogNamedLikeItsInfoFileIsNeverOverwritten) {
+    const QByteArray bytes = Frames(1, 2).toLatin1();
+    const QString log = Write("pass1.info", bytes);
+    LoadLogFile(store_, log);
+    EXPECT_EQ(store_.InfoPath, log + ".info");
+    EXPECT_EQ(ReadAll(log), bytes);
+
+    const QString target = Write("real.log", bytes);
+    const QString link = dir_.filePath("pass2.txt");
+    ASSERT_TRUE(QFile::link(target, dir_.filePath("pass2.info")));
+    ASSERT_TRUE(QFile::link(target, link));
+    LoadLogFile(store_, link);
+    EXPECT_EQ(store_.InfoPath, link + ".info");
+    EXPECT_EQ(store_.BeaconCount, 2);
+    EXPECT_EQ(ReadAll(target), bytes);
+}
+
+TEST(InfoHeaderTest, Bytes) {
+    const QByteArray header = InfoHeader();
+    EXPECT_TRUE(header.startsWith("ZORV-I Telemetry Decoder   "));
+    const QList<QByteArray> lines = header.split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].endsWith('\r'));
+    EXPECT_EQ(lines[1], QByteArray(52, '=') + '\r');
+    EXPECT_EQ(lines[2], "\r");
+    EXPECT_EQ(lines[3], "");
+}
+
+} // namespace

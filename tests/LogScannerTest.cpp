@@ -1,0 +1,111 @@
+#include "decoding/LogScanner.h"
+
+#include <QBuffer>
+#include <QStringList>
+#include "tests/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Hands out at most `step` bytes per read, so that line ends, multi-byte
+// characters and the marker fall across read boundaries; can fail after
+// `failAfter` bytes like a disk with a bad sector.
+class TrickleDevice : public QIODevice {
+public:
+    TrickleDevice(QByteArray data, qint64 step, qint64 failAfter = -1)
+        : data_(std::move(data)), step_(step), failAfter_(failAfter) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* out, qint64 max) override {
+        if (failAfter_ >= 0 && pos_ >= failAfter_) {
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        const qint64 n = std::min({max, step_, qint64(data_.size()) - pos_});
+        std::memcpy(out, data_.constData() + pos_, size_t(n));
+        pos_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray data_;
+    qint64 step_;
+    qint64 failAfter_;
+    qint64 pos_ = 0;
+};
+
+QStringList Candidates(const QByteArray& bytes, qint64 step = LogScanner::kChunkSize) {
+    TrickleDevice device(bytes, step);
+    QStringList lines;
+    LogScanner scanner;
+    EXPECT_TRUE(scanner.Scan(device, [&](QStringView line) { lines << line.toString(); }));
+    return lines;
+}
+
+const QByteArray kFrame = "ZORV123456789ABCDEF0123456789A";
+const QString kFrameText = QString::fromLatin1(kFrame);
+
+struct EndCase {
+    const char* name;
+    QByteArray bytes;
+    QStringList expected;
+    friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LineEndTest : public testing::TestWithParam<EndCase> {};
+
+// Every case once in one read and once a byte at a time.
+TEST_P(LineEndTest, SplitsLines) {
+    EXPECT_EQ(Candidates(GetParam().bytes), GetParam().expected);
+    EXPECT_EQ(Candidates(GetParam().bytes, 1), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineEndTest,
+    testing::Values(
+        EndCase{"CrLf", "noise\r\n" + kFrame + "\r\nzorv\r\n", {kFrameText, "zorv"}},
+        EndCase{"LfOnly", kFrame + "\n" + kFrame + "\n", {kFrameText, kFrameText}},
+        EndCase{"CrOnly", kFrame + "\r" + kFrame + "\r", {kFrameText, kFrameText}},
+        EndCase{"Mixed", kFrame + "\r\n" + kFrame + "\n" + kFrame + "\r", {kFrameText, kFrameText, kFrameText}},
+        EndCase{"LastLineWithoutEnd", "x\r\n" + kFrame, {kFrameText}},
+        EndCase{"CrLfCountsOnce", kFrame + "\r\n\r\n" + kFrame, {kFrameText, kFrameText}},
+        EndCase{"BlanksRemoved", "  z o r v 12\r\n", {"zorv12"}},
+        EndCase{"TabKept", "zorv\t1\n", {"zorv\t1"}},
+        EndCase{"NoiseSkipped", "hello\r\nzor\r\nzorw\r\n\r\n", {}},
+        EndCase{"ByteOrderMark", "\xEF\xBB\xBF" + kFrame + "\n", {kFrameText}},
+        EndCase{"NulBytesKept", QByteArray("zorv\0\0x\n", 8), {QString::fromLatin1("zorv\0\0x", 7)}},
+        EndCase{"Empty", "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LogScannerTest, Utf8AndWindows1252LinesMixed) {
+    const QByteArray utf8 = "zorv \xC3\xB8\xC3\x98 \xE2\x82\xAC\n";        // ø Ø €
+    const QByteArray cp1252 = "zorv \xF8\xD8 \x80\n";                       // the same in 1252
+    const QByteArray broken = "zorv \xC3 \xB8\n";                           // blank inside a sequence
+    const QStringList lines = Candidates(utf8 + cp1252 + broken);
+    const QString expected = QString::fromUtf8("zorvøØ€");
+    EXPECT_EQ(lines, QStringList({expected, expected, QString::fromUtf8("zorvÃ¸")}));
+}
+
+// A line of many blanks around a frame is a frame however long it is; a line
+// with more characters than a frame can have is dropped without being kept.
+TEST(LogScannerTest, LongLines) {
+    const QByteArray blanks(3 * LogScanner::kChunkSize, ' ');
+    EXPECT_EQ(Candidates(blanks + kFrame + blanks + "\nx"), QStringList{kFrameText});
+    const QByteArray junk(3 * LogScanner::kChunkSize, 'A');
+    EXPECT_EQ(Candidates("zorv" + junk + "\n" + kFrame), QStringList{kFrameText});
+    EXPECT_EQ(Candidates(junk + kFrame + "\n" + kFrame), QStringList{kFrameText});
+}
+
+TEST(LogScannerTest, ReadErrorIsReported) {
+    TrickleDevice device(kFrame + "\n" + kFrame + "\n", 8, 16);
+    LogScanner scanner;
+    EXPECT_FALSE(scanner.Scan(device, [](QStringView) {}));
+    EXPECT_EQ(scanner.ErrorString(), u"Input/output error");
+}
+
+} // namespace

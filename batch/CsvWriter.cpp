@@ -1,40 +1,59 @@
 #include "batch/CsvWriter.h"
 
+#include "decoding/FrameFormat.h"
+#include "decoding/HexValue.h"
+
 #include <charconv>
 
 namespace {
 
-// One table for the columns after "frame", in output order.
-struct Column {
-    const char* name;
-    double tBeacon::*number;
-    QString tBeacon::*text;
+// Column names of the frame's fields, in frame order after the marker.
+constexpr const char* kFieldColumns[] = {
+    "s_meter_v",   "battery_v",     "battery_ma", "bus33_v",    "solar_v",     "uplink_command",
+    "status_word", "sun_threshold", "sun_status", "temp_eps_c", "temp_comm_c",
 };
 
-constexpr Column kColumns[] = {
-    {"s_meter_v", &tBeacon::SMeter, nullptr},
-    {"battery_v", &tBeacon::BatteryVoltage, nullptr},
-    {"battery_ma", &tBeacon::BatteryCurrent, nullptr},
-    {"bus33_v", &tBeacon::Bus33Voltage, nullptr},
-    {"solar_v", &tBeacon::SolarVoltage, nullptr},
-    {"uplink_command", nullptr, &tBeacon::UplinkCommand},
-    {"status_word", nullptr, &tBeacon::StatusWord},
-    {"sun_threshold", &tBeacon::SunThreshold, nullptr},
-    {"sun_status", &tBeacon::SunStatus, nullptr},
-    {"temp_eps_c", &tBeacon::TempEps, nullptr},
-    {"temp_comm_c", &tBeacon::TempComm, nullptr},
-    {"frame_text", nullptr, &tBeacon::FrameText},
-};
+bool NeedsQuotes(std::string_view text) {
+    for (const char c : text) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    }
+    return false;
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
+        out.append(text.substr(0, quote + 1));
+        out += '"';
+        text.remove_prefix(quote + 1);
+    }
+    out.append(text);
+}
 
 } // namespace
 
-std::string CsvWriter::Header() {
-    std::string line = "frame";
-    for (const Column& column : kColumns) {
-        line += ',';
-        line += column.name;
+CsvWriter::CsvWriter() {
+    const auto fields = FrameFormat::Fields();
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        if (!fields[f].number || fields[f].width != 2) continue;
+        for (int h = 0; h < 256; ++h) AppendNumber(numberTexts_[f][h], fields[f].calibrate(h));
     }
-    line += '\n';
+    // HexValue itself fills the table, so both ways of reading agree.
+    for (char16_t a = 0; a < 128; ++a) {
+        for (char16_t b = 0; b < 128; ++b) {
+            const char16_t pair[2] = {a, b};
+            pairValue_[a][b] = static_cast<std::int16_t>(HexValue(QStringView(pair, 2)));
+        }
+    }
+}
+
+std::string CsvWriter::Header() {
+    static_assert(std::size(kFieldColumns) == kGroups - 1, "one column per field after the marker");
+    std::string line = "frame";
+    for (const char* name : kFieldColumns) {
+        line += ',';
+        line += name;
+    }
+    line += ",frame_text\n";
     return line;
 }
 
@@ -44,28 +63,62 @@ void CsvWriter::AppendNumber(std::string& out, double value) {
     out.append(buffer, result.ptr);
 }
 
-void CsvWriter::AppendText(std::string& out, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    const bool quote = utf8.contains(',') || utf8.contains('"') || utf8.contains('\r') ||
-                       utf8.contains('\n');
-    if (!quote) {
-        out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+void CsvWriter::AppendText(std::string& out, std::string_view utf8) {
+    if (!NeedsQuotes(utf8)) {
+        out.append(utf8);
         return;
     }
     out += '"';
-    for (const char c : utf8) {
-        if (c == '"') out += '"';
-        out += c;
-    }
+    AppendEscaped(out, utf8);
     out += '"';
 }
 
-void CsvWriter::AppendRow(std::string& out, std::uint64_t frameNumber, const tBeacon& frame) {
-    out += std::to_string(frameNumber);
-    for (const Column& column : kColumns) {
-        out += ',';
-        if (column.number) AppendNumber(out, frame.*column.number);
-        else AppendText(out, frame.*column.text);
+void CsvWriter::Split(QStringView frameLine, Groups& groups) const {
+    const auto fields = FrameFormat::Fields();
+    bool ascii = true;
+    for (qsizetype i = 0; i < frameLine.size(); ++i) {
+        const char16_t c = frameLine[i].unicode();
+        ascii = ascii && c < 0x80;
+        groups.ascii[i] = static_cast<char>(c);
     }
-    out += '\n';
+    for (std::size_t f = 0; f < kGroups; ++f) {
+        const int first = fields[f].first - 1;
+        const int width = fields[f].width;
+        if (ascii) {
+            groups.text[f] = std::string_view(groups.ascii + first, static_cast<std::size_t>(width));
+            if (width == 2) groups.value[f] = pairValue_[groups.ascii[first]][groups.ascii[first + 1]];
+        } else {
+            const QStringView chars = frameLine.mid(first, width);
+            groups.storage[f] = chars.toUtf8().toStdString();
+            groups.text[f] = groups.storage[f];
+            groups.value[f] = HexValue(chars);
+        }
+    }
+}
+
+void CsvWriter::AppendRow(std::string& out, std::uint64_t frameNumber, QStringView frameLine) {
+    Split(frameLine, groups_);
+    char buffer[24];
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, frameNumber).ptr);
+    const auto fields = FrameFormat::Fields();
+    for (std::size_t f = 1; f < kGroups; ++f) {
+        const FrameFormat::Field& field = fields[f];
+        out += ',';
+        if (field.text) {
+            AppendText(out, groups_.text[f]);
+        } else if (field.width == 2) {
+            out += numberTexts_[f][static_cast<std::size_t>(groups_.value[f])];
+        } else {
+            AppendNumber(out, field.calibrate(groups_.value[f]));
+        }
+    }
+    // The frame text: the groups joined by single blanks.
+    bool quoteFrameText = false;
+    for (const std::string_view group : groups_.text) quoteFrameText = quoteFrameText || NeedsQuotes(group);
+    out += quoteFrameText ? ",\"" : ",";
+    for (std::size_t f = 0; f < kGroups; ++f) {
+        if (f > 0) out += ' ';
+        AppendEscaped(out, groups_.text[f]);
+    }
+    out += quoteFrameText ? "\"\n" : "\n";
 }

@@ -1,19 +1,46 @@
 #pragma once
 
-#include "decoding/tBeacon.h"
-
+#include <QStringView>
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-// Writes frames as RFC 4180 CSV in UTF-8 with "\n" line ends. Numbers are the
+// Writes frames as RFC 4180 CSV in UTF-8 with "\n" line ends, one row per
+// frame line: the frame number, every field of the frame in frame order
+// (calibrated numbers, raw texts) and the frame text. Numbers are the
 // calibrated doubles as the shortest text that reads back to the same value,
 // always with "." as decimal point.
+//
+// Logs hold frames by the hundred thousand, so the row is built from texts
+// made once: a two-digit field reads as 0..255, which leaves 256 possible
+// texts per number field, and a pair of ASCII characters has one reading.
 class CsvWriter {
 public:
+    CsvWriter();
+
     static std::string Header();
-    static void AppendRow(std::string& out, std::uint64_t frameNumber, const tBeacon& frame);
+    // `frameLine` is a normalised frame line (30 characters, "ZORV" first).
+    void AppendRow(std::string& out, std::uint64_t frameNumber, QStringView frameLine);
 
     static void AppendNumber(std::string& out, double value);
-    // Quotes the field when it holds a comma, a double quote, CR or LF.
-    static void AppendText(std::string& out, const QString& text);
+    // Quotes the field when it holds a comma, a double quote, CR or LF, and
+    // doubles the double quotes inside.
+    static void AppendText(std::string& out, std::string_view utf8);
+
+private:
+    static constexpr std::size_t kGroups = 12;  // the marker and eleven fields
+
+    // Each group of one frame line as UTF-8, with the reading of the number fields.
+    struct Groups {
+        std::array<std::string_view, kGroups> text;
+        std::array<int, kGroups> value{};
+        std::array<std::string, kGroups> storage;  // only for lines beyond ASCII
+        char ascii[32];
+    };
+    void Split(QStringView frameLine, Groups& groups) const;
+
+    std::array<std::array<std::string, 256>, kGroups> numberTexts_;
+    std::array<std::array<std::int16_t, 128>, 128> pairValue_;
+    Groups groups_;
 };

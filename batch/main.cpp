@@ -3,7 +3,6 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/CsvWriter.h"
-#include "decoding/FrameFormat.h"
 #include "decoding/LogScanner.h"
 #include "decoding/OpenLog.h"
 
@@ -64,12 +63,11 @@ int main(int argc, char** argv) {
     bool written = true;
     std::uint64_t frameNumber = 0;
     LogScanner scanner;
-    const bool read = scanner.Scan(input, [&](QStringView line) {
-        const QString normalized = FrameFormat::Normalize(line);
-        if (!FrameFormat::IsFrameLine(normalized)) return;
+    CsvWriter csv;
+    const bool read = scanner.Scan(input, [&](QStringView frameLine) {
         ++frameNumber;
         if (options.frameBeyondRange || (options.frame && *options.frame != frameNumber)) return;
-        CsvWriter::AppendRow(out, frameNumber, FrameFormat::Decode(normalized));
+        csv.AppendRow(out, frameNumber, frameLine);
         if (out.size() >= kFlushSize) written = Flush(out) && written;
     });
     written = Flush(out) && written;

@@ -20,8 +20,10 @@ LoadResult LoadLogFile(Module1& store, const QString& path) {
     loaded.InfoPath = InfoPathForLog(path);
     loaded.BeaconCount = 0;
     LogScanner scanner;
-    const bool read = scanner.Scan(log, [&](QStringView line) {
-        if (DecodeLine(loaded, line) == LineKind::PassedOver) ++result.passedOver;
+    const bool read = scanner.Scan(log, [&](QStringView frameLine) {
+        // Past the store's capacity frames are only counted.
+        if (loaded.BeaconCount < Module1::kCapacity) DecodeLine(loaded, frameLine);
+        else ++result.passedOver;
     });
     log.close();
     if (!read) {

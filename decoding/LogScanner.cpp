@@ -1,43 +1,67 @@
 #include "decoding/LogScanner.h"
 
+#include "decoding/FrameFormat.h"
 #include "platform/Windows1252.h"
 
-#include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-// Next occurrence of `c` at or after `p`, or `end`; `cache` remembers the last
-// answer, which stays right until `p` passes it.
-const char* NextByte(const char*& cache, char c, const char* p, const char* end) {
-    if (!cache || cache < p) {
-        const void* hit = std::memchr(p, c, static_cast<std::size_t>(end - p));
-        cache = hit ? static_cast<const char*>(hit) : end;
+// First CR or LF at or after `p`, or `end`. Most lines are noise that is
+// skipped right here, so this is the loop that sets the pace.
+const char* FindLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (hits != 0) return p + __builtin_ctz(static_cast<unsigned>(hits));
     }
-    return cache;
+#endif
+    while (p < end && *p != '\r' && *p != '\n') ++p;
+    return p;
 }
 
 } // namespace
 
-const char* LogScanner::FindLineEnd(const char* p, const char* end) {
-    return std::min(NextByte(nextCr_, '\r', p, end), NextByte(nextLf_, '\n', p, end));
+void LogScanner::Reset() {
+    state_ = State::Prefix;
+    prefix_.Reset();
+    utf8_.Reset();
+    keptSize_ = 0;
+    high_ = 0;
 }
 
 void LogScanner::EndLine() {
     if (state_ == State::Collect) {
-        const QString text = utf8_.Valid()
-                                 ? QString::fromUtf8(kept_.data(), qsizetype(kept_.size()))
-                                 : Windows1252::Decode(kept_.data(), qsizetype(kept_.size()));
-        (*onCandidate_)(text);
+        if ((high_ & 0x80) == 0) {
+            // ASCII: upper-casing touches a-z only and there is no slashed O,
+            // so the kept bytes upper-cased are the normalised line.
+            if (keptSize_ == static_cast<std::size_t>(FrameFormat::kLength)) {
+                frame_.resize(FrameFormat::kLength);
+                for (int i = 0; i < FrameFormat::kLength; ++i) {
+                    const char c = kept_[i];
+                    frame_[i] = QChar(char16_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+                }
+                (*onFrame_)(frame_);
+            }
+        } else {
+            const qsizetype size = static_cast<qsizetype>(keptSize_);
+            const QString line = utf8_.Valid() ? QString::fromUtf8(kept_, size)
+                                               : Windows1252::Decode(kept_, size);
+            const QString normalized = FrameFormat::Normalize(line);
+            if (FrameFormat::IsFrameLine(normalized)) (*onFrame_)(normalized);
+        }
     }
-    state_ = State::Prefix;
-    prefix_.Reset();
-    utf8_.Reset();
-    kept_.clear();
+    Reset();
 }
 
 void LogScanner::Process(const char* p, const char* end) {
-    nextCr_ = nextLf_ = nullptr;
     while (p < end) {
         if (afterCr_) {
             afterCr_ = false;
@@ -58,7 +82,7 @@ void LogScanner::Process(const char* p, const char* end) {
             if (verdict == MarkerPrefix::Verdict::NotAFrame) {
                 state_ = State::Skip;
             } else {
-                if (c != ' ') kept_.push_back(c);
+                if (c != ' ') kept_[keptSize_++] = c;
                 if (verdict == MarkerPrefix::Verdict::Marker) state_ = State::Collect;
             }
             break;
@@ -75,13 +99,15 @@ void LogScanner::Process(const char* p, const char* end) {
             for (; p < end; ++p) {
                 const auto c = static_cast<unsigned char>(*p);
                 if (c == '\r' || c == '\n') break;
-                utf8_.Feed(c);
+                // Validity matters only once a non-ASCII byte shows up.
+                if (c >= 0x80 || utf8_.Pending()) utf8_.Feed(c);
                 if (c == ' ') continue;
-                if (kept_.size() == kMaxKept) {
+                if (keptSize_ == kMaxKept) {
                     state_ = State::Skip;  // too long to be a frame
                     break;
                 }
-                kept_.push_back(static_cast<char>(c));
+                high_ |= c;
+                kept_[keptSize_++] = static_cast<char>(c);
             }
             if (state_ == State::Collect && p < end) {
                 afterCr_ = *p++ == '\r';
@@ -93,12 +119,9 @@ void LogScanner::Process(const char* p, const char* end) {
     }
 }
 
-bool LogScanner::Scan(QIODevice& in, const CandidateHandler& onCandidate) {
-    onCandidate_ = &onCandidate;
-    state_ = State::Prefix;
-    prefix_.Reset();
-    utf8_.Reset();
-    kept_.clear();
+bool LogScanner::Scan(QIODevice& in, const FrameHandler& onFrame) {
+    onFrame_ = &onFrame;
+    Reset();
     afterCr_ = false;
     error_.clear();
     buffer_.resize(static_cast<std::size_t>(kChunkSize));

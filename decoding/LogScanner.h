@@ -7,29 +7,31 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
-#include <string>
 #include <vector>
 
-// Reads a receiver log as lines and hands over the lines that may be frames.
+// Reads a receiver log and hands over every frame line in it, normalised.
 //
 // Lines end at CR, CR LF or LF alone; the end mark is not part of the line, the
 // last line needs none, and an end mark at the very end gives no empty line.
 // A line whose bytes are valid UTF-8 is read as UTF-8, any other line as
 // Windows-1252. A UTF-8 byte order mark at the very start is dropped.
 //
-// Memory does not grow with the input: the log is read in fixed chunks, a line
-// whose first non-blank characters cannot spell the marker is skipped without
-// being decoded, and a line with more non-blank bytes than any frame can have
-// is dropped as soon as it passes that size, however long it goes on.
+// Logs run to gigabytes, so this is built for speed and for memory that does
+// not grow with the input: the log is read in fixed chunks; a line whose first
+// non-blank characters cannot spell the marker is skipped at memchr speed
+// without being decoded; a line with more non-blank bytes than a frame can have
+// is dropped as soon as it passes that size, however long it goes on; and a
+// pure-ASCII line (the usual frame) is normalised in place without Unicode
+// case mapping, which for ASCII gives the same result.
 class LogScanner {
 public:
-    // Receives the text of a line that may be a frame, with its blanks
-    // removed (normalisation drops them anyway). Valid during the call only.
-    using CandidateHandler = std::function<void(QStringView line)>;
+    // Receives each frame line, normalised (30 characters, "ZORV" first).
+    // Valid during the call only.
+    using FrameHandler = std::function<void(QStringView frameLine)>;
 
     // Reads `in` to its end. Returns false when reading fails; ErrorString()
     // then gives the reason.
-    bool Scan(QIODevice& in, const CandidateHandler& onCandidate);
+    bool Scan(QIODevice& in, const FrameHandler& onFrame);
     QString ErrorString() const { return error_; }
 
     static constexpr qsizetype kChunkSize = 1 << 20;
@@ -40,17 +42,18 @@ private:
     enum class State { Prefix, Skip, Collect };
 
     void Process(const char* p, const char* end);
-    const char* FindLineEnd(const char* p, const char* end);
     void EndLine();
+    void Reset();
 
-    const CandidateHandler* onCandidate_ = nullptr;
+    const FrameHandler* onFrame_ = nullptr;
     State state_ = State::Prefix;
     MarkerPrefix prefix_;
     Utf8Check utf8_;
-    std::string kept_;        // non-blank bytes of a candidate line
+    char kept_[kMaxKept];     // non-blank bytes of a line that starts like a frame
+    std::size_t keptSize_ = 0;
+    unsigned char high_ = 0;  // OR of the kept bytes: bit 7 set means not ASCII
     bool afterCr_ = false;    // a CR ended the last line; a LF right after it belongs to it
-    const char* nextCr_ = nullptr;
-    const char* nextLf_ = nullptr;
     std::vector<char> buffer_;
+    QString frame_;
     QString error_;
 };

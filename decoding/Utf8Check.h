@@ -28,6 +28,8 @@ public:
     }
 
     bool Valid() const { return !bad_ && need_ == 0; }
+    // Inside a multi-byte sequence: the next byte must be fed even if ASCII.
+    bool Pending() const { return need_ > 0; }
     void Reset() { *this = Utf8Check(); }
 
 private:

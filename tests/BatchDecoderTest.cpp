@@ -61,6 +61,10 @@ TEST(BatchDecoderTest, QuotesTextsThatNeedIt) {
     const Result run = Decode({}, "ZORV0000000000,\"AB000000000000\n");
     EXPECT_TRUE(run.out.endsWith(",\",\"\"AB\",0000,0,0,84.132,86.607,\"ZORV 00 00 00 00 00 ,\"\"AB 0000 00 00 00 00\"\n"))
         << run.out.toStdString();
+    const Result inNumbers = Decode({}, "ZORV,5\"00000000000000000000000\n");
+    EXPECT_TRUE(inNumbers.out.endsWith("\n1,0,0,345.1,0,0,0000,0000,0,0,84.132,86.607,"
+                                       "\"ZORV ,5 \"\"0 00 00 00 0000 0000 00 00 00 00\"\n"))
+        << inNumbers.out.toStdString();
 }
 
 // No 200-frame cap here; --frame picks one by its 1-based number.

@@ -39,7 +39,7 @@ private:
     qint64 pos_ = 0;
 };
 
-QStringList Candidates(const QByteArray& bytes, qint64 step = LogScanner::kChunkSize) {
+QStringList Frames(const QByteArray& bytes, qint64 step = LogScanner::kChunkSize) {
     TrickleDevice device(bytes, step);
     QStringList lines;
     LogScanner scanner;
@@ -61,44 +61,49 @@ class LineEndTest : public testing::TestWithParam<EndCase> {};
 
 // Every case once in one read and once a byte at a time.
 TEST_P(LineEndTest, SplitsLines) {
-    EXPECT_EQ(Candidates(GetParam().bytes), GetParam().expected);
-    EXPECT_EQ(Candidates(GetParam().bytes, 1), GetParam().expected);
+    EXPECT_EQ(Frames(GetParam().bytes), GetParam().expected);
+    EXPECT_EQ(Frames(GetParam().bytes, 1), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineEndTest,
     testing::Values(
-        EndCase{"CrLf", "noise\r\n" + kFrame + "\r\nzorv\r\n", {kFrameText, "zorv"}},
+        EndCase{"CrLf", "noise\r\n" + kFrame + "\r\nzorv\r\n", {kFrameText}},
         EndCase{"LfOnly", kFrame + "\n" + kFrame + "\n", {kFrameText, kFrameText}},
         EndCase{"CrOnly", kFrame + "\r" + kFrame + "\r", {kFrameText, kFrameText}},
         EndCase{"Mixed", kFrame + "\r\n" + kFrame + "\n" + kFrame + "\r", {kFrameText, kFrameText, kFrameText}},
         EndCase{"LastLineWithoutEnd", "x\r\n" + kFrame, {kFrameText}},
         EndCase{"CrLfCountsOnce", kFrame + "\r\n\r\n" + kFrame, {kFrameText, kFrameText}},
-        EndCase{"BlanksRemoved", "  z o r v 12\r\n", {"zorv12"}},
-        EndCase{"TabKept", "zorv\t1\n", {"zorv\t1"}},
+        EndCase{"BlanksAndCase", "  z o r v 12 34 56 78 9a bcde f012 34 56 78 9a \r\n", {kFrameText}},
+        EndCase{"TabCounts", "ZORV123456789ABCDEF0123456789\t\n", {"ZORV123456789ABCDEF0123456789\t"}},
         EndCase{"NoiseSkipped", "hello\r\nzor\r\nzorw\r\n\r\n", {}},
         EndCase{"ByteOrderMark", "\xEF\xBB\xBF" + kFrame + "\n", {kFrameText}},
-        EndCase{"NulBytesKept", QByteArray("zorv\0\0x\n", 8), {QString::fromLatin1("zorv\0\0x", 7)}},
+        EndCase{"NulBytesCount", QByteArray("ZORV123456789ABCDEF012345678\0\0\n", 33),
+                {QString::fromLatin1("ZORV123456789ABCDEF012345678\0\0", 30)}},
         EndCase{"Empty", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Slashed zeros and a euro sign in the uplink command field, in both encodings;
+// a line that breaks a UTF-8 sequence with a blank is read as Windows-1252.
 TEST(LogScannerTest, Utf8AndWindows1252LinesMixed) {
-    const QByteArray utf8 = "zorv \xC3\xB8\xC3\x98 \xE2\x82\xAC\n";        // ø Ø €
-    const QByteArray cp1252 = "zorv \xF8\xD8 \x80\n";                       // the same in 1252
-    const QByteArray broken = "zorv \xC3 \xB8\n";                           // blank inside a sequence
-    const QStringList lines = Candidates(utf8 + cp1252 + broken);
-    const QString expected = QString::fromUtf8("zorvøØ€");
-    EXPECT_EQ(lines, QStringList({expected, expected, QString::fromUtf8("zorvÃ¸")}));
+    const QByteArray rest = " 12 34 56 78 9a \xE2\x82\xAC"  "bcd f012 34 56 78\n";
+    const QByteArray utf8 = "zorv \xC3\xB8\xC3\x98" + rest;
+    const QByteArray cp1252 = "zorv \xF8\xD8 12 34 56 78 9a \x80" "bcd f012 34 56 78\n";
+    const QByteArray broken = "zorv \xC3 \xB8 12 34 56 78 9a bcde f012 34 56 78\n";
+    const QString expected = QString::fromUtf8("ZORV00123456789A€BCDF012345678");
+    EXPECT_EQ(Frames(utf8 + cp1252 + broken),
+              QStringList({expected, expected, QString::fromUtf8("ZORVÃ¸123456789ABCDEF012345678")}));
 }
 
 // A line of many blanks around a frame is a frame however long it is; a line
 // with more characters than a frame can have is dropped without being kept.
 TEST(LogScannerTest, LongLines) {
     const QByteArray blanks(3 * LogScanner::kChunkSize, ' ');
-    EXPECT_EQ(Candidates(blanks + kFrame + blanks + "\nx"), QStringList{kFrameText});
+    EXPECT_EQ(Frames(blanks + kFrame + blanks + "\nx"), QStringList{kFrameText});
     const QByteArray junk(3 * LogScanner::kChunkSize, 'A');
-    EXPECT_EQ(Candidates("zorv" + junk + "\n" + kFrame), QStringList{kFrameText});
-    EXPECT_EQ(Candidates(junk + kFrame + "\n" + kFrame), QStringList{kFrameText});
+    EXPECT_EQ(Frames("zorv" + junk + "\n" + kFrame), QStringList{kFrameText});
+    EXPECT_EQ(Frames("zorv" + junk.left(26) + "\n"), QStringList{"ZORV" + junk.left(26)});
+    EXPECT_EQ(Frames(junk + kFrame + "\n" + kFrame), QStringList{kFrameText});
 }
 
 TEST(LogScannerTest, ReadErrorIsReported) {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Writes a synthetic receiver log for benchmarks: noise lines of 5 to 70
+// characters with a beacon frame about every tenth line, CR LF line ends.
+// Deterministic for a given seed.
+class LogGenerator {
+public:
+    explicit LogGenerator(std::uint32_t seed = 1) : state_(seed) {}
+
+    // Appends lines to `out` until it holds at least `bytes` bytes.
+    void Append(std::string& out, std::size_t bytes);
+    // Writes a log of at least `bytes` bytes to `path`; false on failure.
+    bool WriteFile(const std::string& path, std::uint64_t bytes);
+
+private:
+    std::uint32_t Next();
+    void AppendNoise(std::string& out);
+    void AppendFrame(std::string& out);
+
+    std::uint32_t state_;
+};

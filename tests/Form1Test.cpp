@@ -154,6 +154,9 @@ TEST_F(Form1Test, BoxesLockedAndColouredAsDrawn) {
         EXPECT_TRUE(form.Text1[i]->isReadOnly()) << i;
         EXPECT_TRUE(form.Text3[i]->isReadOnly()) << i;
         EXPECT_EQ(form.Text3[i]->palette().color(QPalette::Base), QColor(255, 255, 192)) << i;
+        // The next row covers each box's bottom pixels; its text keeps to the top.
+        EXPECT_EQ(form.Text1[i]->alignment() & Qt::AlignVertical_Mask, Qt::AlignTop) << i;
+        EXPECT_EQ(form.Text3[i]->alignment() & Qt::AlignVertical_Mask, Qt::AlignTop) << i;
     }
     EXPECT_TRUE(form.Text2->isReadOnly());
     EXPECT_FALSE(form.Text2->hasFrame());

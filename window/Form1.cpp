@@ -149,6 +149,9 @@ void Form1::BuildTelemetryRows() {
         Text1[i] = new QLineEdit(Frame2);
         Text1[i]->setFont(WindowFonts::Regular());
         Text1[i]->setReadOnly(true);
+        // Rows overlap by three pixels: the next box covers this one's bottom,
+        // so the text sits at the top, level with the row's caption.
+        Text1[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Place(Text1[i], 2520, top, 735, 285);
 
         // The units of Status and the Sun Sensor rows sit a little further left
@@ -182,6 +185,7 @@ void Form1::BuildStatusRows() {
         Text3[j] = new QLineEdit(Frame3);
         Text3[j]->setFont(WindowFonts::Regular());
         Text3[j]->setReadOnly(true);
+        Text3[j]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         SetColour(Text3[j], QPalette::Base, kLightYellow);
         Place(Text3[j], 2160, top, 1455, 285);
     }

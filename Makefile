@@ -19,7 +19,7 @@ build: configure
 	@cmake --build $(BUILD_DIR)
 
 run: build
-	$(BUILD_DIR)/batch/zorv1-decode samples/pass1.txt
+	$(BUILD_DIR)/window/zorv1-cw
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class Form1;
+class Module1;
+
+// Puts slot `n` of the store on the window: the eleven value boxes, the frame
+// text, the eleven status boxes, in that order; then rewrites the info file at
+// store.InfoPath from the texts the controls now show, so the report always
+// matches the display. A slot number outside 1..200 shows an empty record
+// rather than failing.
+//
+// Returns why the info file could not be written, or an empty string; the
+// window's note shows the same until a later write succeeds.
+QString ShowBeacon(Form1& form, const Module1& store, std::int16_t n);

@@ -1,0 +1,256 @@
+#include "window/Form1.h"
+
+#include "platform/NumberText.h"
+#include "presentation/ChannelTable.h"
+#include "presentation/StatusTexts.h"
+#include "window/Twips.h"
+#include "window/WindowFonts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+
+// Pictures live in a static library, whose resources the linker would drop
+// unless something registers them.
+static void InitPictures() { Q_INIT_RESOURCE(pictures); }
+
+namespace {
+
+constexpr int kClientWidth = 9615;
+constexpr int kClientHeight = 9630;
+constexpr int kRowTop = 360;
+constexpr int kRowStep = 240;
+
+const QColor kGrey(224, 224, 224);
+const QColor kPasteGrey(240, 240, 240);
+const QColor kLightYellow(255, 255, 192);
+const QColor kFileNameText(128, 128, 128);
+
+// Places a control at a layout position given in twips.
+void Place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+// A text box on the grey background: the same grey behind its text.
+QLineEdit* GreyLineEdit(QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    SetColour(edit, QPalette::Base, kGrey);
+    return edit;
+}
+
+QLabel* Caption(QWidget* parent, QStringView text) {
+    auto* label = new QLabel(text.toString(), parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+QChar Form1::DefaultDecimalSeparator() { return NumberText::UserDecimalSeparator(); }
+
+Form1::Form1(Module1& store, QChar decimalSeparator, QWidget* parent)
+    : QMainWindow(parent), store_(store), decimalSeparator_(decimalSeparator) {
+    InitPictures();
+    // Fixed border with a close box only: no minimise, no maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("ZORV-I CW Telemetry Decoder"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
+    setFont(WindowFonts::Regular());
+    SetColour(this, QPalette::Window, kGrey);
+    SetColour(this, QPalette::WindowText, Qt::black);
+
+    BuildMenus();
+    auto* client = new QWidget(this);
+    client->setFixedSize(Twips(kClientWidth), Twips(kClientHeight));
+    setCentralWidget(client);
+    BuildTopControls(client);
+    BuildTelemetryRows();
+    BuildStatusRows();
+    BuildChartFrame(client);
+    BuildBottomLine(client);
+    BuildReportNote(client);
+
+    setFixedSize(Twips(kClientWidth), Twips(kClientHeight) + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect placed = geometry();
+        placed.moveCenter(screen->availableGeometry().center());
+        move(placed.topLeft());
+    }
+}
+
+void Form1::BuildMenus() {
+    // Plain captions: no "&", so no access keys and no shortcuts.
+    MnuFile = menuBar()->addMenu(QStringLiteral("File"));
+    MenuFileOpen = MnuFile->addAction(QStringLiteral("Open"));
+    MenuFileExit = MnuFile->addAction(QStringLiteral("Exit"));
+    MnuInfo = menuBar()->addAction(QStringLiteral("Info"));
+}
+
+void Form1::BuildTopControls(QWidget* client) {
+    // The separator under the menu bar runs past both edges of the client area.
+    Line1 = new QWidget(client);
+    Line1->setGeometry(Twips(-840), 0, Twips(10560) - Twips(-840), 1);
+    Line1->setAutoFillBackground(true);
+    SetColour(Line1, QPalette::Window, palette().color(QPalette::WindowText));
+
+    Text4 = new QPlainTextEdit(client);
+    Place(Text4, 120, 120, 9375, 1335);
+    Text4->setFont(WindowFonts::PasteBox());
+    Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text4->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text4->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    SetColour(Text4, QPalette::Base, kPasteGrey);
+
+    Text6 = GreyLineEdit(client);
+    Place(Text6, 120, 1440, 8775, 360);
+    Text6->setFont(WindowFonts::FrameText());
+
+    Command1 = new QPushButton(QStringLiteral("Clear"), client);
+    Place(Command1, 8880, 1440, 615, 375);
+
+    Frame2 = new QGroupBox(QStringLiteral("Telemetry"), client);
+    Place(Frame2, 120, 1920, 3735, 3255);
+    Frame2->setFont(WindowFonts::Bold());
+
+    Frame3 = new QGroupBox(QStringLiteral("Satellite Status"), client);
+    Place(Frame3, 3960, 1920, 5535, 3255);
+    Frame3->setFont(WindowFonts::Bold());
+}
+
+void Form1::BuildTelemetryRows() {
+    for (int i = 0; i < kRows; ++i) {
+        const auto& channel = ChannelTable::kChannels[static_cast<std::size_t>(i)];
+        const int top = kRowTop + kRowStep * i;
+
+        // Buttons that share Frame2 form one exclusive group.
+        Option1[i] = new QRadioButton(Frame2);
+        Place(Option1[i], 240, top, 255, 255);
+
+        Label1[i] = Caption(Frame2, channel.name);
+        Label1[i]->setFont(WindowFonts::Regular());
+        Place(Label1[i], 600, top, 1935, 255);
+
+        Text1[i] = new QLineEdit(Frame2);
+        Text1[i]->setFont(WindowFonts::Regular());
+        Text1[i]->setReadOnly(true);
+        // Rows overlap by three pixels: the next box covers this one's bottom,
+        // so the text sits at the top, level with the row's caption.
+        Text1[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Place(Text1[i], 2520, top, 735, 285);
+
+        // The units of Status and the Sun Sensor rows sit a little further left
+        // and wider; Uplink Command's single blank stays in the common place.
+        Label2[i] = Caption(Frame2, channel.unit);
+        Label2[i]->setFont(WindowFonts::Regular());
+        if (i >= 6 && i <= 8) {
+            Place(Label2[i], 3240, top, 375, 255);
+        } else {
+            Place(Label2[i], 3360, top, 255, 255);
+        }
+    }
+    Option1[1]->setChecked(true);
+}
+
+void Form1::BuildStatusRows() {
+    // Created first so that the status boxes lie on top where they overlap it.
+    Image1 = new QLabel(Frame3);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/satellite.png")));
+    Image1->setScaledContents(true);
+    Place(Image1, 3480, 360, 2160, 2595);
+
+    for (int j = 0; j < kRows; ++j) {
+        const int top = kRowTop + kRowStep * j;
+        Label3[j] = Caption(Frame3, StatusTable::Items()[static_cast<std::size_t>(j)].name);
+        Label3[j]->setFont(WindowFonts::Regular());
+        SetColour(Label3[j], QPalette::WindowText, Qt::black);
+        const int width = j == 0 ? 1695 : j == 1 ? 1815 : 1935;
+        Place(Label3[j], 240, top, width, 255);
+
+        Text3[j] = new QLineEdit(Frame3);
+        Text3[j]->setFont(WindowFonts::Regular());
+        Text3[j]->setReadOnly(true);
+        Text3[j]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        SetColour(Text3[j], QPalette::Base, kLightYellow);
+        Place(Text3[j], 2160, top, 1455, 285);
+    }
+}
+
+void Form1::BuildChartFrame(QWidget* client) {
+    Frame1 = new QGroupBox(client);
+    Place(Frame1, 120, 5280, 9375, 3855);
+    Frame1->setFont(WindowFonts::Bold());
+
+    MSChart1 = new QWidget(Frame1);
+    MSChart1->setFont(WindowFonts::Regular());
+    Place(MSChart1, 120, 240, 9135, 3495);
+    MSChart1->setToolTip(QStringLiteral("graphical value"));
+    MSChart1->setAutoFillBackground(true);
+    SetColour(MSChart1, QPalette::Window, Qt::white);
+}
+
+void Form1::BuildBottomLine(QWidget* client) {
+    Text7 = GreyLineEdit(client);
+    Text7->setFrame(false);
+    SetColour(Text7, QPalette::Text, kFileNameText);
+    Place(Text7, 120, 9240, 7215, 255);
+
+    Text2 = GreyLineEdit(client);
+    Text2->setFrame(false);
+    Text2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Text2->setReadOnly(true);
+    SetColour(Text2, QPalette::Text, palette().color(QPalette::WindowText));
+    Place(Text2, 7560, 9240, 735, 285);
+
+    HScroll1 = new QScrollBar(Qt::Horizontal, client);
+    Place(HScroll1, 8400, 9240, 1095, 255);
+    HScroll1->setRange(1, 32767);
+    HScroll1->setValue(1);
+    HScroll1->setSingleStep(1);
+    HScroll1->setPageStep(1);
+    HScroll1->setEnabled(false);
+}
+
+void Form1::BuildReportNote(QWidget* client) {
+    // Floats over the top edge of the chart, outside any layout, so showing it
+    // moves nothing; the chart is the one area the operator can spare for a
+    // moment, and the note stays until a write succeeds.
+    ReportNote = new QLabel(client);
+    ReportNote->setWordWrap(true);
+    ReportNote->setFrameShape(QFrame::Box);
+    ReportNote->setMargin(3);
+    ReportNote->setAutoFillBackground(true);
+    SetColour(ReportNote, QPalette::Window, QColor(255, 228, 200));
+    SetColour(ReportNote, QPalette::WindowText, QColor(128, 0, 0));
+    ReportNote->setGeometry(Twips(120 + 120) + 4, Twips(5280 + 240) + 4, Twips(9135) - 8, 36);
+    ReportNote->hide();
+}
+
+void Form1::ShowReportResult(const QString& infoPath, const QString& error) {
+    if (error.isEmpty()) {
+        ReportNote->hide();
+        ReportNote->clear();
+        return;
+    }
+    const QString file = QDir::toNativeSeparators(QFileInfo(infoPath).absoluteFilePath());
+    ReportNote->setText(QStringLiteral("The info file %1 could not be written: %2. "
+                                       "The window shows the frame; the file is unchanged.")
+                            .arg(file, error));
+    ReportNote->show();
+    ReportNote->raise();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFont>
+
+// The window's fonts, chosen here rather than taken from the desktop so the
+// fixed layout never clips a caption. Liberation Sans has the widths of Arial,
+// a little wider than the classic 8 pt dialog font, and every caption, value
+// and status text still fits its box at 11 px; Liberation Mono stands in for
+// Courier with the same widths as Courier New. Both come with the Debian
+// package fonts-liberation.
+namespace WindowFonts {
+
+inline constexpr const char* kSansFamily = "Liberation Sans";
+inline constexpr const char* kMonoFamily = "Liberation Mono";
+
+QFont Regular();     // 8.25 pt: labels, boxes, buttons, menus
+QFont Bold();        // 8.25 pt bold: frame captions
+QFont FrameText();   // 12 pt bold: the frame text box
+QFont PasteBox();    // 9.75 pt monospaced: the paste box
+
+} // namespace WindowFonts

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -28,6 +29,8 @@ struct Case {
     int channel;
     double expected;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class ChannelPlotValueTest : public testing::TestWithParam<Case> {};
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLineSeries>
+#include <QToolTip>
 #include <QValueAxis>
 
 #include <gtest/gtest.h>
@@ -190,6 +191,17 @@ TEST(MSChartRowLabels, FewRowsAreAllLabelled) {
     WriteRows(chart, Ramp(5));
     chart.Flush();
     EXPECT_EQ(chart.RowAxis()->categoriesLabels(), (QStringList{"1", "2", "3", "4", "5"}));
+}
+
+// The hover position lies on the line between points; the nearest row is named.
+TEST(MSChartLook, HoverNamesNearestFrameAndValue) {
+    MSChart chart(u',');
+    chart.resize(609, 233);
+    chart.show();
+    WriteRows(chart, {"3", "-1,25", "2"});
+    chart.Flush();
+    emit chart.Series()->hovered(QPointF(2.3, 0.2), true);
+    EXPECT_EQ(QToolTip::text(), "Frame 2: -1,25");
 }
 
 TEST(MSChartLook, ToolTipAndNoLegend) {

@@ -37,7 +37,7 @@ const QColor kFileNameText(128, 128, 128);
 
 // Places a control at a layout position given in twips.
 void Place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+    widget->setGeometry(TwipsRect(left, top, width, height));
 }
 
 void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {

@@ -1,0 +1,254 @@
+#include "platform/MSChart.h"
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QCursor>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLineSeries>
+#include <QLocale>
+#include <QToolTip>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Room the vertical axis and the chart margins take from the widget's width;
+// the label spacing is planned against what is left.
+constexpr int kNonPlotWidth = 80;
+// Minimum blank space between two neighbouring row labels, in pixels.
+constexpr int kLabelGap = 10;
+// Above this many points the line is drawn without point markers.
+constexpr int kMaxMarkedPoints = 40;
+
+double ParseNumber(const QString& text, QChar separator) {
+    QString plain = text.trimmed();
+    if (separator != u'.') plain.replace(separator, u'.');
+    const QByteArray ascii = plain.toLatin1();
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), value);
+    if (error != std::errc() || end != ascii.constData() + ascii.size()) return 0;
+    return value;
+}
+
+// Adds a margin around [low, high] without overflowing at the ends of the
+// double range, and opens a flat range so a constant series still shows.
+std::pair<double, double> PaddedRange(double low, double high) {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    double margin = 0.08 * high - 0.08 * low;
+    if (margin == 0) margin = std::max(std::abs(high) * 0.1, 1.0);
+    return {std::max(low - margin, -kMax), std::min(high + margin, kMax)};
+}
+
+struct NiceScale {
+    double low;
+    double high;
+    int ticks;
+};
+
+// Widens [low, high] to whole multiples of a 1-2-2.5-5 step giving at most six
+// intervals, so the tick labels are short round numbers. Ranges near the ends
+// of the double range are left as they are.
+NiceScale RoundScale(double low, double high) {
+    constexpr double kLimit = 1e300;
+    if (!(std::abs(low) < kLimit && std::abs(high) < kLimit && high > low)) return {low, high, 5};
+    const double raw = (high - low) / 5;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = 10 * magnitude;
+    for (const double factor : {1.0, 2.0, 2.5, 5.0})
+        if (factor * magnitude >= raw) {
+            step = factor * magnitude;
+            break;
+        }
+    const double niceLow = std::floor(low / step) * step;
+    const double niceHigh = std::ceil(high / step) * step;
+    return {niceLow, niceHigh, static_cast<int>(std::lround((niceHigh - niceLow) / step)) + 1};
+}
+
+} // namespace
+
+MSChart::MSChart(QWidget* parent) : MSChart(QLocale().decimalPoint().at(0), parent) {}
+
+MSChart::MSChart(QChar decimalSeparator, QWidget* parent)
+    : QChartView(parent), separator_(decimalSeparator) {
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(2, 4, 8, 2));
+    // Axis numbers in the user's decimal separator, like the rest of the window.
+    chart->setLocalizeNumbers(true);
+
+    series_ = new QLineSeries(chart);
+    series_->setMarkerSize(7);
+    chart->addSeries(series_);
+
+    rowAxis_ = new QCategoryAxis(chart);
+    rowAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    chart->addAxis(rowAxis_, Qt::AlignBottom);
+    series_->attachAxis(rowAxis_);
+
+    valueAxis_ = new QValueAxis(chart);
+    chart->addAxis(valueAxis_, Qt::AlignLeft);
+    series_->attachAxis(valueAxis_);
+
+    setChart(chart);
+    setRenderHint(QPainter::Antialiasing);
+    setToolTip(QStringLiteral("graphical value"));
+    connect(series_, &QLineSeries::hovered, this, &MSChart::ShowPointToolTip);
+
+    ApplyFont();
+    // The start state: empty axes until the first rows are written.
+    updatePending_ = true;
+    Flush();
+}
+
+void MSChart::SetDecimalSeparator(QChar separator) { separator_ = separator; }
+
+void MSChart::SetRowCount(int rows) {
+    rows_.resize(std::max(rows, 0));
+    ScheduleUpdate();
+}
+
+void MSChart::SetRow(int row) { row_ = row; }
+
+void MSChart::SetColumn(int column) { column_ = column; }
+
+void MSChart::SetData(const QString& numberText) { SetData(ParseNumber(numberText, separator_)); }
+
+void MSChart::SetData(double value) {
+    if (row_ < 1 || row_ > rows_.size() || column_ < 1) return;
+    QList<double>& cells = rows_[row_ - 1].cells;
+    if (cells.size() < column_) cells.resize(column_, 0.0);
+    cells[column_ - 1] = value;
+    if (column_ == 1) ScheduleUpdate();
+}
+
+void MSChart::SetRowLabel(const QString& label) {
+    if (row_ < 1 || row_ > rows_.size()) return;
+    rows_[row_ - 1].label = label;
+    ScheduleUpdate();
+}
+
+int MSChart::RowCount() const { return static_cast<int>(rows_.size()); }
+
+double MSChart::Data(int row, int column) const {
+    if (row < 1 || row > rows_.size() || column < 1) return 0;
+    const QList<double>& cells = rows_[row - 1].cells;
+    return column <= cells.size() ? cells[column - 1] : 0;
+}
+
+QString MSChart::RowLabel(int row) const {
+    if (row < 1 || row > rows_.size()) return {};
+    return rows_[row - 1].label;
+}
+
+void MSChart::ScheduleUpdate() {
+    if (updatePending_) return;
+    updatePending_ = true;
+    // Queued: runs once after the writer's whole batch of setters.
+    QMetaObject::invokeMethod(this, &MSChart::Flush, Qt::QueuedConnection);
+}
+
+void MSChart::Flush() {
+    if (!updatePending_) return;
+    updatePending_ = false;
+    UpdateSeries();
+    UpdateValueAxis();
+    UpdateRowAxis();
+}
+
+void MSChart::UpdateSeries() {
+    QList<QPointF> points;
+    points.reserve(rows_.size());
+    for (int i = 1; i <= rows_.size(); ++i) {
+        const double y = Data(i, 1);
+        if (std::isfinite(y)) points.append(QPointF(i, y));
+    }
+    // Markers while there are few points; for many they would merge into a
+    // thick band, and the line alone reads better.
+    series_->setPointsVisible(points.size() <= kMaxMarkedPoints);
+    series_->replace(points);
+}
+
+void MSChart::UpdateValueAxis() {
+    const QList<QPointF> points = series_->points();
+    if (points.isEmpty()) {
+        valueAxis_->setRange(0, 1);
+        return;
+    }
+    const auto [lowest, highest] = std::minmax_element(
+        points.cbegin(), points.cend(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+    const auto [low, high] = PaddedRange(lowest->y(), highest->y());
+    const NiceScale scale = RoundScale(low, high);
+    valueAxis_->setTickCount(scale.ticks);
+    valueAxis_->setRange(scale.low, scale.high);
+}
+
+void MSChart::UpdateRowAxis() {
+    for (const QString& label : rowAxis_->categoriesLabels()) rowAxis_->remove(label);
+    const int rows = RowCount();
+    // Half a row of room either side, so the first and last points are not
+    // drawn on the plot's border; an empty grid shows one empty slot. (The
+    // categories keep their start value 0, outside the range: Qt Charts 6.4
+    // draws no labels at all when the start value equals the axis minimum.)
+    rowAxis_->setRange(0.5, std::max(rows, 1) + 0.5);
+    const int step = LabelStep(rows);
+    for (int i = 1; i <= rows; ++i) {
+        // Row 1 always, then every step-th row that is not crowding row 1.
+        const bool labelled = i == 1 || (i % step == 0 && i - 1 >= (step + 1) / 2);
+        if (labelled && !rows_[i - 1].label.isEmpty()) rowAxis_->append(rows_[i - 1].label, i);
+    }
+}
+
+// The smallest "round" step between labelled rows whose labels fit the plot
+// width side by side without touching.
+int MSChart::LabelStep(int rows) const {
+    if (rows <= 1) return 1;
+    const QFontMetrics metrics(rowAxis_->labelsFont());
+    int widest = 0;
+    for (const Row& row : rows_) widest = std::max(widest, metrics.horizontalAdvance(row.label));
+    const double plotWidth = std::max(width() - kNonPlotWidth, 50);
+    const double rowWidth = plotWidth / rows;
+    for (int base = 1;; base *= 10) {
+        for (const int factor : {1, 2, 5}) {
+            const int step = base * factor;
+            if (step * rowWidth >= widest + kLabelGap || step >= rows) return step;
+        }
+    }
+}
+
+void MSChart::ShowPointToolTip(const QPointF& point, bool entered) {
+    if (!entered || rows_.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    const int row = std::clamp(static_cast<int>(std::lround(point.x())), 1, RowCount());
+    QString value = QString::number(Data(row, 1), 'g', 15);
+    value.replace(u'.', separator_);
+    QToolTip::showText(QCursor::pos(), QStringLiteral("Frame %1: %2").arg(RowLabel(row), value), this);
+}
+
+void MSChart::ApplyFont() {
+    // The window sets the application's font; the chart's text follows it
+    // rather than the chart theme's own.
+    rowAxis_->setLabelsFont(font());
+    valueAxis_->setLabelsFont(font());
+}
+
+void MSChart::changeEvent(QEvent* event) {
+    QChartView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        ApplyFont();
+        updatePending_ = true;  // label spacing depends on the font
+        Flush();
+    }
+}
+
+void MSChart::resizeEvent(QResizeEvent* event) {
+    QChartView::resizeEvent(event);
+    ScheduleUpdate();  // label spacing depends on the width
+}

@@ -1,0 +1,223 @@
+#include "platform/MSChart.h"
+
+#include <QCategoryAxis>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLineSeries>
+#include <QToolTip>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+// Writes rows 1..values.size() the way the channel plot does: row count, then
+// per row the current row, column 1, the value text and the label "i".
+void WriteRows(MSChart& chart, const QStringList& values) {
+    chart.SetRowCount(static_cast<int>(values.size()));
+    for (int i = 1; i <= values.size(); ++i) {
+        chart.SetRow(i);
+        chart.SetColumn(1);
+        chart.SetData(values[i - 1]);
+        chart.SetRowLabel(QString::number(i));
+    }
+}
+
+QStringList Ramp(int rows) {
+    QStringList values;
+    for (int i = 1; i <= rows; ++i) values << QString::number(i * 0.5);
+    return values;
+}
+
+TEST(MSChartGrid, StartsEmpty) {
+    MSChart chart(u'.');
+    EXPECT_EQ(chart.RowCount(), 0);
+    EXPECT_TRUE(chart.Series()->points().isEmpty());
+    EXPECT_TRUE(chart.RowAxis()->categoriesLabels().isEmpty());
+}
+
+TEST(MSChartGrid, ShrinkingDropsRowsAndGrowingAddsEmptyOnes) {
+    MSChart chart(u'.');
+    WriteRows(chart, Ramp(50));
+    WriteRows(chart, Ramp(10));
+    EXPECT_EQ(chart.RowCount(), 10);
+    EXPECT_EQ(chart.RowLabel(10), "10");
+    EXPECT_EQ(chart.RowLabel(11), "");
+    chart.SetRowCount(12);
+    EXPECT_EQ(chart.Data(12, 1), 0);
+    EXPECT_EQ(chart.RowLabel(12), "");
+    EXPECT_EQ(chart.Data(10, 1), 5);
+}
+
+struct ParseCase {
+    const char* name;
+    char16_t separator;
+    const char16_t* text;
+    double expected;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+class MSChartDataText : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(MSChartDataText, ReadsUserDecimalSeparator) {
+    const ParseCase& c = GetParam();
+    MSChart chart{QChar(c.separator)};
+    chart.SetRowCount(1);
+    chart.SetRow(1);
+    chart.SetColumn(1);
+    chart.SetData(QString::fromUtf16(c.text));
+    EXPECT_EQ(chart.Data(1, 1), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, MSChartDataText, testing::Values(
+    ParseCase{"PointSeparator", u'.', u"1.62635294117647", 1.62635294117647},
+    ParseCase{"CommaSeparator", u',', u"1,62635294117647", 1.62635294117647},
+    ParseCase{"Negative", u',', u"-384,224", -384.224},
+    ParseCase{"Exponent", u'.', u"1E+15", 1e15},
+    ParseCase{"Integer", u',', u"200", 200},
+    ParseCase{"NotANumber", u'.', u"abc", 0}),
+    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+TEST(MSChartGrid, OtherColumnsAreKeptButNotPlotted) {
+    MSChart chart(u'.');
+    chart.SetRowCount(2);
+    chart.SetRow(2);
+    chart.SetColumn(3);
+    chart.SetData(7.0);
+    chart.SetColumn(1);
+    chart.SetData(4.0);
+    chart.Flush();
+    EXPECT_EQ(chart.Data(2, 3), 7);
+    EXPECT_EQ(chart.Data(2, 2), 0);
+    EXPECT_EQ(chart.Series()->points(), (QList<QPointF>{{1, 0}, {2, 4}}));
+}
+
+TEST(MSChartGrid, WritesOutsideTheRowsAreIgnored) {
+    MSChart chart(u'.');
+    chart.SetRowCount(1);
+    chart.SetRow(2);
+    chart.SetColumn(1);
+    chart.SetData(9.0);
+    chart.SetRowLabel("2");
+    chart.SetRow(0);
+    chart.SetData(9.0);
+    EXPECT_EQ(chart.RowCount(), 1);
+    EXPECT_EQ(chart.Data(1, 1), 0);
+}
+
+TEST(MSChartDrawing, UpdatesOnceTheEventLoopRuns) {
+    MSChart chart(u'.');
+    WriteRows(chart, {"3", "1.5", "-2"});
+    EXPECT_TRUE(chart.Series()->points().isEmpty());  // batched, not yet drawn
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chart.Series()->points(), (QList<QPointF>{{1, 3}, {2, 1.5}, {3, -2}}));
+}
+
+TEST(MSChartDrawing, SecondLoadReplacesPoints) {
+    MSChart chart(u'.');
+    WriteRows(chart, Ramp(50));
+    chart.Flush();
+    WriteRows(chart, {"8", "9"});
+    chart.Flush();
+    EXPECT_EQ(chart.Series()->points(), (QList<QPointF>{{1, 8}, {2, 9}}));
+    EXPECT_EQ(chart.RowAxis()->max(), 2.5);
+}
+
+struct RangeCase {
+    const char* name;
+    QStringList values;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
+class MSChartValueAxis : public testing::TestWithParam<RangeCase> {};
+
+// Every value lies strictly inside the axis, flat series included.
+TEST_P(MSChartValueAxis, FitsDataWithMargin) {
+    MSChart chart(u'.');
+    WriteRows(chart, GetParam().values);
+    chart.Flush();
+    const QValueAxis* axis = chart.ValueAxis();
+    for (const QPointF& p : chart.Series()->points()) {
+        EXPECT_LT(axis->min(), p.y());
+        EXPECT_GT(axis->max(), p.y());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, MSChartValueAxis, testing::Values(
+    RangeCase{"SinglePoint", {"1.5"}},
+    RangeCase{"FlatZero", {"0", "0", "0"}},
+    RangeCase{"FlatNegative", {"-384.224", "-384.224"}},
+    RangeCase{"Mixed", {"-2", "10", "3"}},
+    RangeCase{"Large", {"300000000", "0", "12000"}},
+    RangeCase{"Tiny", {"0.001", "0.002"}}),
+    [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+class MSChartRowLabels : public testing::TestWithParam<int> {};
+
+// Row labels shown are real labels of rows at their own positions, start at
+// row 1, and neighbours keep a gap wide enough for their texts.
+TEST_P(MSChartRowLabels, DoNotOverlapAtWindowSize) {
+    const int rows = GetParam();
+    MSChart chart(u'.');
+    chart.resize(609, 233);
+    WriteRows(chart, Ramp(rows));
+    chart.Flush();
+    QCategoryAxis* axis = chart.RowAxis();
+    const QStringList shown = axis->categoriesLabels();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), "1");
+    EXPECT_EQ(axis->endValue(shown.last()) + 10 > rows, true);  // labels reach the end
+    const QFontMetrics metrics(axis->labelsFont());
+    const double pixelsPerRow = (609.0 - 80) / rows;
+    for (qsizetype k = 0; k < shown.size(); ++k) {
+        EXPECT_EQ(chart.RowLabel(static_cast<int>(axis->endValue(shown[k]))), shown[k]);
+        if (k == 0) continue;
+        const double gap = (axis->endValue(shown[k]) - axis->endValue(shown[k - 1])) * pixelsPerRow;
+        const double halfWidths = (metrics.horizontalAdvance(shown[k]) + metrics.horizontalAdvance(shown[k - 1])) / 2.0;
+        EXPECT_GE(gap, halfWidths) << shown[k - 1].toStdString() << " / " << shown[k].toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, MSChartRowLabels, testing::Values(1, 2, 9, 20, 57, 100, 200));
+
+TEST(MSChartRowLabels, FewRowsAreAllLabelled) {
+    MSChart chart(u'.');
+    chart.resize(609, 233);
+    WriteRows(chart, Ramp(5));
+    chart.Flush();
+    EXPECT_EQ(chart.RowAxis()->categoriesLabels(), (QStringList{"1", "2", "3", "4", "5"}));
+}
+
+// The hover position lies on the line between points; the nearest row is named.
+TEST(MSChartLook, HoverNamesNearestFrameAndValue) {
+    MSChart chart(u',');
+    chart.resize(609, 233);
+    chart.show();
+    WriteRows(chart, {"3", "-1,25", "2"});
+    chart.Flush();
+    emit chart.Series()->hovered(QPointF(2.3, 0.2), true);
+    EXPECT_EQ(QToolTip::text(), "Frame 2: -1,25");
+}
+
+TEST(MSChartLook, ToolTipAndNoLegend) {
+    MSChart chart(u'.');
+    EXPECT_EQ(chart.toolTip(), "graphical value");
+    EXPECT_FALSE(chart.chart()->legend()->isVisible());
+    EXPECT_TRUE(chart.chart()->title().isEmpty());
+}
+
+TEST(MSChartLook, AxisLabelsFollowWidgetFont) {
+    MSChart chart(u'.');
+    QFont font = chart.font();
+    font.setPointSizeF(13.5);
+    chart.setFont(font);
+    EXPECT_EQ(chart.RowAxis()->labelsFont().pointSizeF(), 13.5);
+    EXPECT_EQ(chart.ValueAxis()->labelsFont().pointSizeF(), 13.5);
+}
+
+} // namespace

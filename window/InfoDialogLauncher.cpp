@@ -1,0 +1,19 @@
+#include "window/InfoDialogLauncher.h"
+
+#include "window/Info.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+Info* InfoDialogLauncher::Show() {
+    if (!dialog_) {
+        dialog_ = new Info;
+        // No owner to centre over, so centre on the screen.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            dialog_->move(screen->availableGeometry().center() - dialog_->rect().center());
+    }
+    dialog_->show();
+    dialog_->raise();
+    dialog_->activateWindow();
+    return dialog_;
+}

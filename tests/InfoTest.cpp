@@ -1,4 +1,6 @@
 #include "window/Info.h"
+#include "window/Twips.h"
+#include "window/WindowFonts.h"
 #include "window/InfoDialogLauncher.h"
 
 #include <QApplication>
@@ -79,7 +81,7 @@ TEST_F(InfoTest, WindowIsOwnerlessResizableInfoBox) {
 TEST_F(InfoTest, TextLooks) {
     Info* info = launcher.Show();
     EXPECT_EQ(info->Label1->text(), "ZORV-I CW Telemetry Decoder");
-    EXPECT_EQ(info->Label1->font().pointSizeF(), 13.5);
+    EXPECT_EQ(info->Label1->font().pixelSize(), PointsToPixels(13.5));
     EXPECT_EQ(info->Label1->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     EXPECT_TRUE(info->Label8->font().bold());
     EXPECT_EQ(info->Label6->text(), "Homepage:");
@@ -89,7 +91,7 @@ TEST_F(InfoTest, TextLooks) {
         EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         EXPECT_EQ(link->textInteractionFlags(), Qt::NoTextInteraction);  // clicks do nothing
     }
-    EXPECT_EQ(info->Label3->font().pointSizeF(), 8.25);
+    EXPECT_EQ(info->Label3->font(), WindowFonts::Regular());
     EXPECT_FALSE(info->Label3->font().bold());
 }
 

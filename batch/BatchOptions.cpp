@@ -21,12 +21,13 @@ bool ParseFrameNumber(const QString& text, BatchOptions& options) {
 } // namespace
 
 const char* BatchOptions::Usage() {
-    return "usage: zorv1-decode [--csv] [--frame N] [FILE]";
+    return "usage: zorv1-decode [--csv | --report] [--frame N] [FILE]";
 }
 
 BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
     BatchOptions options;
     bool haveFile = false;
+    bool haveFormat = false;
     bool onlyFiles = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
@@ -34,8 +35,14 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
             onlyFiles = true;
         } else if (!onlyFiles && (arg == u"--help" || arg == u"-h")) {
             options.help = true;
-        } else if (!onlyFiles && arg == u"--csv") {
-            options.format = Format::Csv;
+        } else if (!onlyFiles && (arg == u"--csv" || arg == u"--report")) {
+            const Format format = arg == u"--csv" ? Format::Csv : Format::Report;
+            if (haveFormat && format != options.format) {
+                error = QStringLiteral("--csv and --report exclude each other");
+                return options;
+            }
+            options.format = format;
+            haveFormat = true;
         } else if (!onlyFiles && (arg == u"--frame" || arg.startsWith(u"--frame="))) {
             QString value;
             if (arg == u"--frame") {

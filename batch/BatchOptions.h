@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <optional>
 
-// Command line of the batch decoder:  zorv1-decode [--csv] [--frame N] [FILE]
+// Command line of the batch decoder:
+//   zorv1-decode [--csv | --report] [--frame N] [FILE]
 struct BatchOptions {
-    enum class Format { Csv };
+    enum class Format { Csv, Report };
 
     Format format = Format::Csv;
     // Only this 1-based frame. Numbers beyond 64 bits select no frame at all.

@@ -2,6 +2,7 @@
 
 #include "decoding/FrameFormat.h"
 #include "decoding/HexValue.h"
+#include "presentation/StatusTexts.h"
 
 #include <charconv>
 
@@ -11,6 +12,13 @@ namespace {
 constexpr const char* kFieldColumns[] = {
     "s_meter_v",   "battery_v",     "battery_ma", "bus33_v",    "solar_v",     "uplink_command",
     "status_word", "sun_threshold", "sun_status", "temp_eps_c", "temp_comm_c",
+};
+
+// Column names of the status items, in item order.
+constexpr const char* kStatusColumns[] = {
+    "fm_transmitter_power", "protocol",    "operation_mode", "memory_status",
+    "packet_interval",      "sensor_flag", "antenna_flag",   "paddle_flag",
+    "sun_sensor_power",     "sun_sensor_mode", "sun_sensor_threshold",
 };
 
 bool NeedsQuotes(std::string_view text) {
@@ -37,6 +45,11 @@ CsvWriter::CsvWriter() {
         if (!fields[f].number || fields[f].width != 2) continue;
         for (int h = 0; h < 256; ++h) AppendNumber(numberTexts_[f][h], fields[f].calibrate(h));
     }
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        if (fields[f].text == &tBeacon::StatusWord) statusField_ = f;
+    }
+    for (const StatusTable::Item& item : StatusTable::Items()) statusBits_ |= item.mask;
+    statusCells_.resize(static_cast<std::size_t>(statusBits_) + 1);
     // HexValue itself fills the table, so both ways of reading agree.
     for (char16_t a = 0; a < 128; ++a) {
         for (char16_t b = 0; b < 128; ++b) {
@@ -48,8 +61,13 @@ CsvWriter::CsvWriter() {
 
 std::string CsvWriter::Header() {
     static_assert(std::size(kFieldColumns) == kGroups - 1, "one column per field after the marker");
+    static_assert(std::size(kStatusColumns) == StatusTable::kCount, "one column per status item");
     std::string line = "frame";
     for (const char* name : kFieldColumns) {
+        line += ',';
+        line += name;
+    }
+    for (const char* name : kStatusColumns) {
         line += ',';
         line += name;
     }
@@ -86,7 +104,8 @@ void CsvWriter::Split(QStringView frameLine, Groups& groups) const {
         const int width = fields[f].width;
         if (ascii) {
             groups.text[f] = std::string_view(groups.ascii + first, static_cast<std::size_t>(width));
-            if (width == 2) groups.value[f] = pairValue_[groups.ascii[first]][groups.ascii[first + 1]];
+            groups.value[f] = width == 2 ? pairValue_[groups.ascii[first]][groups.ascii[first + 1]]
+                                         : HexValue(frameLine.mid(first, width));
         } else {
             const QStringView chars = frameLine.mid(first, width);
             groups.storage[f] = chars.toUtf8().toStdString();
@@ -112,6 +131,17 @@ void CsvWriter::AppendRow(std::string& out, std::uint64_t frameNumber, QStringVi
             AppendNumber(out, field.calibrate(groups_.value[f]));
         }
     }
+    const auto pattern = static_cast<std::size_t>(groups_.value[statusField_] & statusBits_);
+    std::string& cells = statusCells_[pattern];
+    if (cells.empty()) {
+        const QString word = QString::fromUtf8(groups_.text[statusField_].data(),
+                                               static_cast<qsizetype>(groups_.text[statusField_].size()));
+        for (const QString& text : StatusTexts(word)) {
+            cells += ',';
+            AppendText(cells, text.toStdString());
+        }
+    }
+    out += cells;
     // The frame text: the groups joined by single blanks.
     bool quoteFrameText = false;
     for (const std::string_view group : groups_.text) quoteFrameText = quoteFrameText || NeedsQuotes(group);

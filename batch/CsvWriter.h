@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Writes frames as RFC 4180 CSV in UTF-8 with "\n" line ends, one row per
 // frame line: the frame number, every field of the frame in frame order
-// (calibrated numbers, raw texts) and the frame text. Numbers are the
+// (calibrated numbers, raw texts), the eleven status texts the window shows
+// and the frame text. Numbers are the
 // calibrated doubles as the shortest text that reads back to the same value,
 // always with "." as decimal point.
 //
@@ -42,5 +44,10 @@ private:
 
     std::array<std::array<std::string, 256>, kGroups> numberTexts_;
     std::array<std::array<std::int16_t, 128>, 128> pairValue_;
+    // The status texts depend only on the bits of the word the items read;
+    // their cells (",ON,SRLL,...") are made on first use for each pattern.
+    std::size_t statusField_ = 0;
+    std::int32_t statusBits_ = 0;
+    std::vector<std::string> statusCells_;
     Groups groups_;
 };

@@ -3,8 +3,12 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/CsvWriter.h"
+#include "decoding/FrameFormat.h"
 #include "decoding/LogScanner.h"
 #include "decoding/OpenLog.h"
+#include "platform/NumberText.h"
+#include "platform/Windows1252.h"
+#include "presentation/FrameReport.h"
 
 #include <QFile>
 #include <QStringList>
@@ -42,6 +46,9 @@ int main(int argc, char** argv) {
                     "Decodes every ZORV-I beacon frame in FILE (standard input when FILE is\n"
                     "absent or \"-\") and writes them as CSV, one row per frame.\n\n"
                     "  --csv        CSV output (the default)\n"
+                    "  --report     the 13-line report of each frame, as the window's info\n"
+                    "               file holds it (Windows-1252, CR LF, the locale's\n"
+                    "               decimal separator)\n"
                     "  --frame N    only frame N (1-based)\n"
                     "  --help       this text\n",
                     BatchOptions::Usage());
@@ -59,7 +66,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::string out = CsvWriter::Header();
+    const bool report = options.format == BatchOptions::Format::Report;
+    const QChar separator = NumberText::UserDecimalSeparator();
+    std::string out = report ? std::string() : CsvWriter::Header();
     bool written = true;
     std::uint64_t frameNumber = 0;
     LogScanner scanner;
@@ -67,7 +76,11 @@ int main(int argc, char** argv) {
     const bool read = scanner.Scan(input, [&](QStringView frameLine) {
         ++frameNumber;
         if (options.frameBeyondRange || (options.frame && *options.frame != frameNumber)) return;
-        csv.AppendRow(out, frameNumber, frameLine);
+        if (report) {
+            out += Windows1252::Encode(FrameReport(FrameFormat::Decode(frameLine), separator)).toStdString();
+        } else {
+            csv.AppendRow(out, frameNumber, frameLine);
+        }
         if (out.size() >= kFlushSize) written = Flush(out) && written;
     });
     written = Flush(out) && written;

@@ -33,7 +33,11 @@ QByteArray Fixture(const QString& name) {
 
 const QByteArray kHeader =
     "frame,s_meter_v,battery_v,battery_ma,bus33_v,solar_v,uplink_command,status_word,"
-    "sun_threshold,sun_status,temp_eps_c,temp_comm_c,frame_text\n";
+    "sun_threshold,sun_status,temp_eps_c,temp_comm_c,fm_transmitter_power,protocol,"
+    "operation_mode,memory_status,packet_interval,sensor_flag,antenna_flag,paddle_flag,"
+    "sun_sensor_power,sun_sensor_mode,sun_sensor_threshold,frame_text\n";
+
+#define kZeroStatus "OFF,AX.25,TNC MONITOR,NO ACCESS,2 sec,ACQUIRING,NOT EXPANDED,NOT YET,OFF,MANUAL,0"
 
 // The expected CSV comes from tests/data/make_expected_csv.py, an independent
 // decoder of the same log.
@@ -54,15 +58,17 @@ TEST(BatchDecoderTest, WorkedRecordRow) {
     EXPECT_EQ(run.out, kHeader +
                            "1,1.9821176470588238,4.980705882352942,116.29247058823528,"
                            "4.142117647058823,4.523294117647059,0000,1A2C,128,0,41.2774,"
-                           "41.007000000000005,ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60\n");
+                           "41.007000000000005,OFF,AX.25,NO MONITOR,WRITE,3 sec,ACQUIRING,"
+                           "COMPLETE,NOT YET,ON,AUTO,0,"
+                           "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60\n");
 }
 
 TEST(BatchDecoderTest, QuotesTextsThatNeedIt) {
     const Result run = Decode({}, "ZORV0000000000,\"AB000000000000\n");
-    EXPECT_TRUE(run.out.endsWith(",\",\"\"AB\",0000,0,0,84.132,86.607,\"ZORV 00 00 00 00 00 ,\"\"AB 0000 00 00 00 00\"\n"))
+    EXPECT_TRUE(run.out.endsWith(",\",\"\"AB\",0000,0,0,84.132,86.607," kZeroStatus ",\"ZORV 00 00 00 00 00 ,\"\"AB 0000 00 00 00 00\"\n"))
         << run.out.toStdString();
     const Result inNumbers = Decode({}, "ZORV,5\"00000000000000000000000\n");
-    EXPECT_TRUE(inNumbers.out.endsWith("\n1,0,0,345.1,0,0,0000,0000,0,0,84.132,86.607,"
+    EXPECT_TRUE(inNumbers.out.endsWith("\n1,0,0,345.1,0,0,0000,0000,0,0,84.132,86.607," kZeroStatus ","
                                        "\"ZORV ,5 \"\"0 00 00 00 0000 0000 00 00 00 00\"\n"))
         << inNumbers.out.toStdString();
 }
@@ -82,6 +88,59 @@ TEST(BatchDecoderTest, FrameSelection) {
         EXPECT_EQ(none.exitCode, 0) << beyond;
         EXPECT_EQ(none.out, kHeader) << beyond;
     }
+}
+
+// The report block of the worked example frame, as the window's info file holds it.
+const QByteArray kWorkedReport =
+    "ZORV 12 34 56 78 9A BCDE F012 34 56 78 9A\r\n"
+    "---------------------------------------------------------------------------\r\n"
+    "RX S-Meter            : 0.23 V    |  FM Transmitter Power  : OFF\r\n"
+    "Battery Voltage       : 1.32 V    |  Protocol              : SRLL\r\n"
+    "Battery Current       : 99.13 mA  |  Operation Mode        : TNC MONITOR\r\n"
+    "3.3V Bus Voltage      : 3.05 V    |  Memory Status         : READ\r\n"
+    "Solar Cell Voltage    : 3.91 V    |  Packet Interval       : 2 sec\r\n"
+    "Uplink Command        : BCDE      |  Sensor Flag           : ACQUIRING\r\n"
+    "Status                : F012      |  Antenna Flag          : NOT EXPANDED\r\n"
+    "Sun Sensor Threshold  : 52        |  Paddle Flag           : NOT YET\r\n"
+    "Sun Sensor Status     : 86        |  Sun Sensor Power Flag : OFF\r\n"
+    "Temp EPS Circuit      : 29.42 C   |  Sun Sensor Mode       : AUTO\r\n"
+    "COMM Temp             : 13.46 C   |  Sun Sensor Threshold  : 1\r\n";
+
+TEST(BatchDecoderTest, ReportBlocksBackToBack) {
+    const QByteArray all = "ZORVFFFFFFFFFFFFFFFFFFFFFFFFFF\r\nzorv123456789abcdef0123456789a\r\n";
+    const Result both = Decode({"--report"}, all);
+    EXPECT_EQ(both.exitCode, 0);
+    EXPECT_TRUE(both.out.endsWith(kWorkedReport));
+    EXPECT_EQ(both.out.count("\r\n"), 26);
+    EXPECT_TRUE(both.out.contains("Battery Current       : -384.22 mA |  Operation Mode        : NO MONITOR\r\n"));
+    const Result second = Decode({"--report", "--frame", "2"}, all);
+    EXPECT_EQ(second.out, kWorkedReport);
+    EXPECT_TRUE(Decode({"--report", "--frame", "3"}, all).out.isEmpty());
+}
+
+// The user's decimal separator, from the locale environment as the window reads it.
+TEST(BatchDecoderTest, ReportWithDecimalComma) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("LC_ALL");
+    env.remove("LC_NUMERIC");
+    env.insert("LANG", "de_DE.UTF-8");
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ZORV_DECODE_BINARY), {"--report"});
+    process.write("ZORV123456789ABCDEF0123456789A");
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    QByteArray expected = kWorkedReport;
+    for (const char* value : {"0.23", "1.32", "99.13", "3.05", "3.91", "29.42", "13.46"}) {
+        expected.replace(value, QByteArray(value).replace('.', ','));
+    }
+    EXPECT_EQ(process.readAllStandardOutput(), expected);
+    // The CSV stays with "." whatever the locale.
+    process.start(QStringLiteral(ZORV_DECODE_BINARY), {"--csv"});
+    process.write("ZORV123456789ABCDEF0123456789A");
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_TRUE(process.readAllStandardOutput().contains(",0.2287058823529412,"));
 }
 
 struct ExitCase {
@@ -117,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"FrameNegative", {"--frame", "-3"}, 2, "zorv1-decode: "},
         ExitCase{"FrameMissing", {"--frame"}, 2, "zorv1-decode: "},
         ExitCase{"UnknownOption", {"--xml"}, 2, "zorv1-decode: "},
-        ExitCase{"TwoFiles", {"a", "b"}, 2, "zorv1-decode: "}),
+        ExitCase{"TwoFiles", {"a", "b"}, 2, "zorv1-decode: "},
+        ExitCase{"CsvAndReport", {"--csv", "--report"}, 2, "zorv1-decode: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "window/Form1.h"
 
+#include "platform/MSChart.h"
 #include "platform/NumberText.h"
 #include "presentation/ChannelTable.h"
 #include "presentation/StatusTexts.h"
@@ -196,12 +197,12 @@ void Form1::BuildChartFrame(QWidget* client) {
     Place(Frame1, 120, 5280, 9375, 3855);
     Frame1->setFont(WindowFonts::Bold());
 
-    MSChart1 = new QWidget(Frame1);
+    // Reads the plotted number texts back with the separator the window
+    // writes them in.
+    MSChart1 = new MSChart(decimalSeparator_, Frame1);
     MSChart1->setFont(WindowFonts::Regular());
     Place(MSChart1, 120, 240, 9135, 3495);
     MSChart1->setToolTip(QStringLiteral("graphical value"));
-    MSChart1->setAutoFillBackground(true);
-    SetColour(MSChart1, QPalette::Window, Qt::white);
 }
 
 void Form1::BuildBottomLine(QWidget* client) {

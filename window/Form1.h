@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MSChart.h"
+
 #include <QChar>
 #include <QMainWindow>
 #include <array>
@@ -51,7 +53,7 @@ public:
     QGroupBox* Frame2 = nullptr;      // "Telemetry"
     QGroupBox* Frame3 = nullptr;      // "Satellite Status"
     QGroupBox* Frame1 = nullptr;      // the chart's frame
-    QWidget* MSChart1 = nullptr;      // stands in for the chart control
+    MSChart* MSChart1 = nullptr;      // channel chart
     QLineEdit* Text7 = nullptr;       // log file name
     QLineEdit* Text2 = nullptr;       // position text
     QScrollBar* HScroll1 = nullptr;   // frame navigator

@@ -4,10 +4,12 @@
 #include "platform/NumberText.h"
 #include "presentation/ChannelTable.h"
 #include "presentation/StatusTexts.h"
+#include "window/Info.h"
 #include "window/Twips.h"
 #include "window/WindowFonts.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -19,6 +21,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+
+#include <algorithm>
 
 // Pictures live in a static library, whose resources the linker would drop
 // unless something registers them.
@@ -65,7 +69,7 @@ QLabel* Caption(QWidget* parent, QStringView text) {
 QChar Form1::DefaultDecimalSeparator() { return NumberText::UserDecimalSeparator(); }
 
 Form1::Form1(Module1& store, QChar decimalSeparator, QWidget* parent)
-    : QMainWindow(parent), store_(store), decimalSeparator_(decimalSeparator) {
+    : QMainWindow(parent), CommonDialog1(this), store_(store), decimalSeparator_(decimalSeparator) {
     InitPictures();
     // Fixed border with a close box only: no minimise, no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -86,6 +90,7 @@ Form1::Form1(Module1& store, QChar decimalSeparator, QWidget* parent)
     BuildChartFrame(client);
     BuildBottomLine(client);
     BuildReportNote(client);
+    ConnectEvents();
 
     setFixedSize(Twips(kClientWidth), Twips(kClientHeight) + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -94,6 +99,9 @@ Form1::Form1(Module1& store, QChar decimalSeparator, QWidget* parent)
         move(placed.topLeft());
     }
 }
+
+// Out of line, where Info is complete: the launcher holds a QPointer<Info>.
+Form1::~Form1() = default;
 
 void Form1::BuildMenus() {
     // Plain captions: no "&", so no access keys and no shortcuts.
@@ -243,15 +251,28 @@ void Form1::BuildReportNote(QWidget* client) {
 }
 
 void Form1::ShowReportResult(const QString& infoPath, const QString& error) {
-    if (error.isEmpty()) {
+    reportNoteText_.clear();
+    if (!error.isEmpty()) {
+        const QString file = QDir::toNativeSeparators(QFileInfo(infoPath).absoluteFilePath());
+        reportNoteText_ = QStringLiteral("The info file %1 could not be written: %2. "
+                                         "The window shows the frame; the file is unchanged.")
+                              .arg(file, error);
+    }
+    UpdateNote();
+}
+
+void Form1::UpdateNote() {
+    // One note, one line per message, so neither hides the other.
+    QStringList lines;
+    if (!loadNoteText_.isEmpty()) lines << loadNoteText_;
+    if (!reportNoteText_.isEmpty()) lines << reportNoteText_;
+    if (lines.isEmpty()) {
         ReportNote->hide();
         ReportNote->clear();
         return;
     }
-    const QString file = QDir::toNativeSeparators(QFileInfo(infoPath).absoluteFilePath());
-    ReportNote->setText(QStringLiteral("The info file %1 could not be written: %2. "
-                                       "The window shows the frame; the file is unchanged.")
-                            .arg(file, error));
+    ReportNote->setText(lines.join(u'\n'));
+    ReportNote->resize(ReportNote->width(), std::max(36, ReportNote->heightForWidth(ReportNote->width())));
     ReportNote->show();
     ReportNote->raise();
 }

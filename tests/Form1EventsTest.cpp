@@ -151,6 +151,13 @@ TEST_F(Form1EventsTest, LineBreaksReachTheLoaderAsCrLf) {
     EXPECT_EQ(form.Text2->text(), "#1 / 2");
 }
 
+TEST_F(Form1EventsTest, LineBreakInsideALineAndNoBreakSpaceReadAsTheyShow) {
+    const QString frame = FrameLines::Frame(3);
+    form.Text4->setPlainText(frame.left(4) + QChar(QChar::Nbsp) + frame.mid(4) +
+                             QChar(QChar::LineSeparator) + FrameLines::Frame(4));
+    EXPECT_EQ(store.BeaconCount, 2);
+}
+
 TEST_F(Form1EventsTest, ClearLoadsNothingAndShowsNoEarlierFrame) {
     Paste(3);
     shown.clear();

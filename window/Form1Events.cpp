@@ -167,8 +167,10 @@ void Form1::ClearFrameDisplay() {
 }
 
 QString Form1::PasteBoxText() const {
-    // The box keeps its lines with Qt's own breaks; the loader splits at
-    // CR LF, the break a pasted or typed line end stands for.
+    // The box keeps its lines with Qt's own breaks (toPlainText also turns a
+    // Shift+Enter line break into "\n" and a no-break space into a blank);
+    // the loader splits at CR LF, the break a typed or pasted line end stands
+    // for. Walking the blocks instead measured slower for large texts.
     QString text = Text4->toPlainText();
     text.replace(u'\n', QStringLiteral("\r\n"));
     return text;

@@ -13,7 +13,9 @@ QList<CommonDialog::FilterEntry> CommonDialog::FilterEntries() const {
 }
 
 void CommonDialog::ShowOpen() {
-    FileName = backend_ ? backend_(*this) : AskWithFileDialog();
+    // Called through a copy, so a backend may replace itself while it answers.
+    const Backend backend = backend_;
+    FileName = backend ? backend(*this) : AskWithFileDialog();
 }
 
 QString CommonDialog::AskWithFileDialog() const {

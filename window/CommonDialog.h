@@ -36,6 +36,7 @@ public:
     // description without its pattern is dropped.
     QList<FilterEntry> FilterEntries() const;
 
+    // Replaces what answers ShowOpen(); an empty one brings the file dialog back.
     void SetBackend(Backend backend) { backend_ = std::move(backend); }
 
 private:

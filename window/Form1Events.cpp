@@ -108,7 +108,9 @@ void Form1::Text4_Change() {
 void Form1::HScroll1_Change() {
     const int value = HScroll1->value();
     Text2->setText(PositionText(value, store_.BeaconCount));
-    if (value > 0) ShowFrame(static_cast<std::int16_t>(value));
+    // The maximum is a frame count, so a value above 0 is a slot; the upper
+    // bound only keeps ShowBeacon to the store should that ever change.
+    if (value > 0 && value <= Module1::kCapacity) ShowFrame(static_cast<std::int16_t>(value));
 }
 
 void Form1::Option1_Click(int index) {

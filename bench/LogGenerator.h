@@ -15,10 +15,12 @@ public:
     // Writes a log of at least `bytes` bytes to `path`; false on failure.
     bool WriteFile(const std::string& path, std::uint64_t bytes);
 
-private:
-    std::uint32_t Next();
+    // One noise line or one frame line, with its CR LF.
     void AppendNoise(std::string& out);
     void AppendFrame(std::string& out);
+
+private:
+    std::uint32_t Next();
 
     std::uint32_t state_;
 };

@@ -1,5 +1,7 @@
 #include "platform/MSChart.h"
 
+#include "platform/NumberText.h"
+
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCursor>
@@ -227,8 +229,8 @@ void MSChart::ShowPointToolTip(const QPointF& point, bool entered) {
         return;
     }
     const int row = std::clamp(static_cast<int>(std::lround(point.x())), 1, RowCount());
-    QString value = QString::number(Data(row, 1), 'g', 15);
-    value.replace(u'.', separator_);
+    // The same number text the writer hands in, so the tip reads as written.
+    const QString value = NumberText::GeneralNumberText(Data(row, 1), separator_);
     QToolTip::showText(QCursor::pos(), QStringLiteral("Frame %1: %2").arg(RowLabel(row), value), this);
 }
 

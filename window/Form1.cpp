@@ -1,12 +1,15 @@
 #include "window/Form1.h"
 
+#include "platform/MSChart.h"
 #include "platform/NumberText.h"
 #include "presentation/ChannelTable.h"
 #include "presentation/StatusTexts.h"
+#include "window/Info.h"
 #include "window/Twips.h"
 #include "window/WindowFonts.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -18,6 +21,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+
+#include <algorithm>
 
 // Pictures live in a static library, whose resources the linker would drop
 // unless something registers them.
@@ -64,7 +69,7 @@ QLabel* Caption(QWidget* parent, QStringView text) {
 QChar Form1::DefaultDecimalSeparator() { return NumberText::UserDecimalSeparator(); }
 
 Form1::Form1(Module1& store, QChar decimalSeparator, QWidget* parent)
-    : QMainWindow(parent), store_(store), decimalSeparator_(decimalSeparator) {
+    : QMainWindow(parent), CommonDialog1(this), store_(store), decimalSeparator_(decimalSeparator) {
     InitPictures();
     // Fixed border with a close box only: no minimise, no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -85,6 +90,7 @@ Form1::Form1(Module1& store, QChar decimalSeparator, QWidget* parent)
     BuildChartFrame(client);
     BuildBottomLine(client);
     BuildReportNote(client);
+    ConnectEvents();
 
     setFixedSize(Twips(kClientWidth), Twips(kClientHeight) + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -93,6 +99,9 @@ Form1::Form1(Module1& store, QChar decimalSeparator, QWidget* parent)
         move(placed.topLeft());
     }
 }
+
+// Out of line, where Info is complete: the launcher holds a QPointer<Info>.
+Form1::~Form1() = default;
 
 void Form1::BuildMenus() {
     // Plain captions: no "&", so no access keys and no shortcuts.
@@ -196,12 +205,12 @@ void Form1::BuildChartFrame(QWidget* client) {
     Place(Frame1, 120, 5280, 9375, 3855);
     Frame1->setFont(WindowFonts::Bold());
 
-    MSChart1 = new QWidget(Frame1);
+    // Reads the plotted number texts back with the separator the window
+    // writes them in.
+    MSChart1 = new MSChart(decimalSeparator_, Frame1);
     MSChart1->setFont(WindowFonts::Regular());
     Place(MSChart1, 120, 240, 9135, 3495);
     MSChart1->setToolTip(QStringLiteral("graphical value"));
-    MSChart1->setAutoFillBackground(true);
-    SetColour(MSChart1, QPalette::Window, Qt::white);
 }
 
 void Form1::BuildBottomLine(QWidget* client) {
@@ -242,15 +251,28 @@ void Form1::BuildReportNote(QWidget* client) {
 }
 
 void Form1::ShowReportResult(const QString& infoPath, const QString& error) {
-    if (error.isEmpty()) {
+    reportNoteText_.clear();
+    if (!error.isEmpty()) {
+        const QString file = QDir::toNativeSeparators(QFileInfo(infoPath).absoluteFilePath());
+        reportNoteText_ = QStringLiteral("The info file %1 could not be written: %2. "
+                                         "The window shows the frame; the file is unchanged.")
+                              .arg(file, error);
+    }
+    UpdateNote();
+}
+
+void Form1::UpdateNote() {
+    // One note, one line per message, so neither hides the other.
+    QStringList lines;
+    if (!loadNoteText_.isEmpty()) lines << loadNoteText_;
+    if (!reportNoteText_.isEmpty()) lines << reportNoteText_;
+    if (lines.isEmpty()) {
         ReportNote->hide();
         ReportNote->clear();
         return;
     }
-    const QString file = QDir::toNativeSeparators(QFileInfo(infoPath).absoluteFilePath());
-    ReportNote->setText(QStringLiteral("The info file %1 could not be written: %2. "
-                                       "The window shows the frame; the file is unchanged.")
-                            .arg(file, error));
+    ReportNote->setText(lines.join(u'\n'));
+    ReportNote->resize(ReportNote->width(), std::max(36, ReportNote->heightForWidth(ReportNote->width())));
     ReportNote->show();
     ReportNote->raise();
 }

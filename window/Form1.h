@@ -1,10 +1,17 @@
 #pragma once
 
+#include "platform/MSChart.h"
+#include "window/CommonDialog.h"
+#include "window/InfoDialogLauncher.h"
+
 #include <QChar>
 #include <QMainWindow>
 #include <array>
+#include <cstdint>
+#include <functional>
 
 class Module1;
+struct LoadResult;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -29,6 +36,7 @@ public:
     // `decimalSeparator` is the one the value boxes use, normally the user's.
     explicit Form1(Module1& store, QChar decimalSeparator = DefaultDecimalSeparator(),
                    QWidget* parent = nullptr);
+    ~Form1() override;
 
     Module1& Store() { return store_; }
     QChar DecimalSeparator() const { return decimalSeparator_; }
@@ -36,6 +44,26 @@ public:
     // After each write of the info file: an error shows a note naming the file
     // and the reason over the top of the chart; a good write removes it.
     void ShowReportResult(const QString& infoPath, const QString& error);
+
+    // Event handlers (Form1Events.cpp), connected to their controls; each
+    // runs its steps to the end on the window's thread.
+    void MenuFileOpen_Click();
+    void MenuFileExit_Click();
+    void MnuInfo_Click();
+    void Command1_Click();
+    void Text4_Change();
+    void HScroll1_Change();
+    void Option1_Click(int index);
+    // The fixed sequence after every load.
+    void AfterLoadRefresh();
+
+    // The open dialog of File > Open.
+    CommonDialog CommonDialog1;
+    // Tells the operator about a log that could not be read; a warning box
+    // unless replaced (tests answer it themselves).
+    std::function<void(const QString& title, const QString& message)> TellOperator;
+    // Keeps the program to one Info dialog, which belongs to no window.
+    InfoDialogLauncher InfoLauncher;
 
     // Menus
     QMenu* MnuFile = nullptr;
@@ -51,7 +79,7 @@ public:
     QGroupBox* Frame2 = nullptr;      // "Telemetry"
     QGroupBox* Frame3 = nullptr;      // "Satellite Status"
     QGroupBox* Frame1 = nullptr;      // the chart's frame
-    QWidget* MSChart1 = nullptr;      // stands in for the chart control
+    MSChart* MSChart1 = nullptr;      // channel chart
     QLineEdit* Text7 = nullptr;       // log file name
     QLineEdit* Text2 = nullptr;       // position text
     QScrollBar* HScroll1 = nullptr;   // frame navigator
@@ -70,8 +98,20 @@ public:
     // The note about an info file that could not be written; hidden otherwise.
     QLabel* ReportNote = nullptr;
 
+signals:
+    // After each frame put on display (and its report written), with its slot.
+    void FrameShown(int slot);
+
 private:
     static QChar DefaultDecimalSeparator();
+
+    void ConnectEvents();
+    void ShowFrame(std::int16_t slot);
+    void ClearFrameDisplay();
+    QString PasteBoxText() const;
+    void EndBusyPointer();
+    void NoteLoad(const LoadResult& result, const QString& infoPath);
+    void UpdateNote();
 
     void BuildMenus();
     void BuildTopControls(QWidget* client);
@@ -83,4 +123,7 @@ private:
 
     Module1& store_;
     QChar decimalSeparator_;
+    bool busy_ = false;            // the busy pointer of a log load is on
+    QString reportNoteText_;       // why the info file could not be written
+    QString loadNoteText_;         // frames the last load passed over
 };

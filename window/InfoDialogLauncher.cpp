@@ -17,3 +17,7 @@ Info* InfoDialogLauncher::Show() {
     dialog_->activateWindow();
     return dialog_;
 }
+
+// Out of line: reading the QPointer needs the complete Info, which the
+// launcher's header does not pull in for everyone who includes it.
+Info* InfoDialogLauncher::Current() const { return dialog_; }

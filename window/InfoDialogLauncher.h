@@ -14,7 +14,7 @@ public:
     Info* Show();
 
     // The open dialog, or nullptr once it has been closed.
-    Info* Current() const { return dialog_; }
+    Info* Current() const;
 
 private:
     // Cleared by Qt when the dialog deletes itself on close.

@@ -1,8 +1,12 @@
 #include "decoding/Module1.h"
 #include "window/Form1.h"
+#include "window/QuitAfterFirstPaint.h"
 
 #include <QApplication>
+#include <QAction>
+#include <QStringList>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,8 +49,22 @@ int main(int argc, char* argv[]) {
     // One look on every desktop, so the fixed layout looks as drawn.
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
+    // Two options for measuring and inspecting the window, not for operators:
+    //   --quit-after-show  ends the program once the window has painted itself;
+    //   --load FILE        runs File > Open once, with FILE as the dialog's answer.
+    const QStringList arguments = app.arguments();
     Module1 store;
     Form1 form(store);
+    if (arguments.contains(QStringLiteral("--quit-after-show"))) new QuitAfterFirstPaint(&form);
+    const qsizetype load = arguments.indexOf(QStringLiteral("--load"));
+    if (load > 0 && load + 1 < arguments.size()) {
+        const QString path = arguments[load + 1];
+        form.CommonDialog1.SetBackend([&form, path](const CommonDialog&) {
+            form.CommonDialog1.SetBackend(nullptr);  // later opens ask the operator
+            return path;
+        });
+        QTimer::singleShot(0, form.MenuFileOpen, &QAction::trigger);
+    }
     form.show();
     return app.exec();
 }

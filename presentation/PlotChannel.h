@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+class Form1;
+class Module1;
+
+// Names channel `k` (0..10) and its unit in the chart frame's caption, then,
+// when the store holds frames, writes one chart row per frame 1..BeaconCount:
+// the channel's value as a general number text in the window's decimal
+// separator, labelled with the frame number. With no frame stored the chart
+// keeps what it showed.
+void PlotChannel(Form1& form, const Module1& store, std::int16_t k);

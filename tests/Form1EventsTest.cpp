@@ -1,0 +1,330 @@
+#include "FrameLines.h"
+#include "TempWorkingDir.h"
+#include "decoding/InfoHeader.h"
+#include "decoding/Module1.h"
+#include "presentation/ChannelPlotValue.h"
+#include "window/Form1.h"
+#include "window/Info.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QColor kWhite(255, 255, 255);
+const QColor kChosen(255, 255, 192);
+
+QList<int> Shown(const QSignalSpy& spy) {
+    QList<int> numbers;
+    for (const QList<QVariant>& call : spy) numbers << call.at(0).toInt();
+    return numbers;
+}
+
+QList<QColor> Backgrounds(const Form1& form) {
+    QList<QColor> colours;
+    for (const QLineEdit* box : form.Text1) colours << box->palette().color(QPalette::Base);
+    return colours;
+}
+
+QList<QColor> OnlyChosen(int k) {
+    QList<QColor> colours(Form1::kRows, kWhite);
+    colours[k] = kChosen;
+    return colours;
+}
+
+// The chart holds values to the 15 significant digits of their text.
+std::string Digits15(double value) { return QString::number(value, 'g', 15).toStdString(); }
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class Form1EventsTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.IsValid()); }
+    void TearDown() override {
+        delete form.InfoLauncher.Current();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Pastes `count` frames, as the operator would with Qt's own line breaks.
+    void Paste(int count) { form.Text4->setPlainText(FrameLines::Frames(count, QStringLiteral("\n"))); }
+    void MoveTo(int value) { form.HScroll1->setValue(value); }
+    void AnswerDialog(const QString& path) {
+        form.CommonDialog1.SetBackend([this, path](const CommonDialog& dialog) {
+            asked.append(dialog);
+            return path;
+        });
+    }
+
+    TempWorkingDir dir;
+    Module1 store;
+    Form1 form{store, u'.'};
+    QSignalSpy shown{&form, &Form1::FrameShown};
+    QList<CommonDialog> asked;
+};
+
+TEST_F(Form1EventsTest, FirstLoadShowsFrameOneOfNWithChannelZeroPlotted) {
+    Paste(5);
+    EXPECT_EQ(store.BeaconCount, 5);
+    EXPECT_TRUE(form.HScroll1->isEnabled());
+    EXPECT_EQ(form.HScroll1->minimum(), 1);
+    EXPECT_EQ(form.HScroll1->maximum(), 5);
+    EXPECT_EQ(form.Text2->text(), "#1 / 5");
+    EXPECT_EQ(Shown(shown), QList<int>({1}));
+    EXPECT_EQ(form.Text6->text(), store.Beacon(1).FrameText);
+    EXPECT_TRUE(form.Option1[0]->isChecked());
+    EXPECT_EQ(Backgrounds(form), OnlyChosen(0));
+    EXPECT_EQ(form.Frame1->title(), "RX S-Meter  [V]");
+    ASSERT_EQ(form.MSChart1->RowCount(), 5);
+    EXPECT_EQ(Digits15(form.MSChart1->Data(5, 1)), Digits15(ChannelPlotValue(store.Beacon(5), 0)));
+    EXPECT_TRUE(FileBytes(store.InfoPath).contains(store.Beacon(1).FrameText.toLatin1()));
+}
+
+TEST_F(Form1EventsTest, LargerLoadKeepsTheFrameOnDisplay) {
+    Paste(5);
+    MoveTo(3);
+    shown.clear();
+    Paste(8);
+    EXPECT_EQ(form.Text2->text(), "#3 / 8");
+    EXPECT_EQ(Shown(shown), QList<int>({3}));
+    EXPECT_EQ(form.Text6->text(), store.Beacon(3).FrameText);
+}
+
+TEST_F(Form1EventsTest, SmallerLoadEndsAtItsLastFrameShownTwice) {
+    Paste(8);
+    MoveTo(6);
+    shown.clear();
+    Paste(4);
+    EXPECT_EQ(form.HScroll1->value(), 4);
+    EXPECT_EQ(form.Text2->text(), "#4 / 4");
+    EXPECT_EQ(Shown(shown), QList<int>({4, 4}));
+    EXPECT_EQ(form.Text6->text(), store.Beacon(4).FrameText);
+}
+
+TEST_F(Form1EventsTest, NavigatorShowsTheFrameAtItsValue) {
+    Paste(6);
+    shown.clear();
+    QTest::mouseClick(form.HScroll1, Qt::LeftButton, {},
+                      QPoint(form.HScroll1->width() - 3, form.HScroll1->height() / 2));
+    EXPECT_EQ(form.HScroll1->value(), 2);
+    EXPECT_EQ(form.Text2->text(), "#2 / 6");
+    EXPECT_EQ(Shown(shown), QList<int>({2}));
+    EXPECT_TRUE(FileBytes(store.InfoPath).contains(store.Beacon(2).FrameText.toLatin1()));
+}
+
+TEST_F(Form1EventsTest, EveryKeystrokeReloadsAndTheFrameAppearsAtTheThirtiethCharacter) {
+    const QString frame = FrameLines::Frame(7);
+    form.show();
+    form.Text4->setFocus();
+    for (int typed = 1; typed <= frame.size(); ++typed) {
+        if (typed == frame.size()) QTest::mouseClick(form.Option1[4], Qt::LeftButton);
+        QTest::keyClicks(form.Text4, frame.mid(typed - 1, 1));
+        const int frames = typed == frame.size() ? 1 : 0;
+        ASSERT_EQ(store.BeaconCount, frames) << typed;
+        ASSERT_EQ(form.Text2->text(), QStringLiteral("#%1 / %1").arg(frames)) << typed;
+    }
+    EXPECT_EQ(form.Text6->text(), store.Beacon(1).FrameText);
+    EXPECT_TRUE(form.Option1[0]->isChecked());
+    EXPECT_EQ(Backgrounds(form), OnlyChosen(0));
+    QTest::keyClicks(form.Text4, QStringLiteral("0"));
+    EXPECT_EQ(store.BeaconCount, 0);
+}
+
+TEST_F(Form1EventsTest, LineBreaksReachTheLoaderAsCrLf) {
+    QTest::keyClicks(form.Text4, FrameLines::Frame(1));
+    QTest::keyClick(form.Text4, Qt::Key_Return);
+    QTest::keyClicks(form.Text4, FrameLines::Frame(2));
+    EXPECT_EQ(store.BeaconCount, 2);
+    EXPECT_EQ(form.Text2->text(), "#1 / 2");
+}
+
+TEST_F(Form1EventsTest, LineBreakInsideALineAndNoBreakSpaceReadAsTheyShow) {
+    const QString frame = FrameLines::Frame(3);
+    form.Text4->setPlainText(frame.left(4) + QChar(QChar::Nbsp) + frame.mid(4) +
+                             QChar(QChar::LineSeparator) + FrameLines::Frame(4));
+    EXPECT_EQ(store.BeaconCount, 2);
+}
+
+TEST_F(Form1EventsTest, ClearLoadsNothingAndShowsNoEarlierFrame) {
+    Paste(3);
+    shown.clear();
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    EXPECT_TRUE(form.Text4->toPlainText().isEmpty());
+    EXPECT_EQ(store.BeaconCount, 0);
+    EXPECT_EQ(store.InfoPath, "zorv1_cw.info");
+    EXPECT_EQ(form.Text2->text(), "#0 / 0");
+    EXPECT_EQ(form.HScroll1->minimum(), form.HScroll1->maximum());
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(form.Text6->text().isEmpty());
+    for (int i = 0; i < Form1::kRows; ++i) {
+        EXPECT_TRUE(form.Text1[i]->text().isEmpty()) << i;
+        EXPECT_TRUE(form.Text3[i]->text().isEmpty()) << i;
+    }
+    EXPECT_EQ(FileBytes(store.InfoPath), InfoHeader());
+    EXPECT_EQ(form.MSChart1->RowCount(), 3);  // the chart keeps the last rows
+}
+
+TEST_F(Form1EventsTest, ClearOnAnEmptyBoxRunsNoLoad) {
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    EXPECT_FALSE(form.HScroll1->isEnabled());
+    EXPECT_TRUE(form.Text2->text().isEmpty());
+    EXPECT_TRUE(store.InfoPath.isEmpty());
+}
+
+TEST_F(Form1EventsTest, LoadAfterANoFrameLoadStartsAtFrameOneOnce) {
+    Paste(4);
+    MoveTo(3);
+    form.Text4->setPlainText(QStringLiteral("no frame here"));
+    form.Text4->setPlainText(QStringLiteral("still none"));
+    EXPECT_EQ(form.Text2->text(), "#0 / 0");
+    shown.clear();
+    Paste(2);
+    EXPECT_EQ(form.HScroll1->minimum(), 1);
+    EXPECT_EQ(form.HScroll1->maximum(), 2);
+    EXPECT_EQ(form.Text2->text(), "#1 / 2");
+    EXPECT_EQ(Shown(shown), QList<int>({1}));
+}
+
+TEST_F(Form1EventsTest, FiftyFramesThenTenLeaveTenRows) {
+    Paste(50);
+    Paste(10);
+    form.MSChart1->Flush();
+    QStringList labels;
+    for (int i = 1; i <= form.MSChart1->RowCount(); ++i) labels << form.MSChart1->RowLabel(i);
+    EXPECT_EQ(labels, QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+}
+
+TEST_F(Form1EventsTest, FramesPastTheStoreAreNotedUntilALoadFits) {
+    Paste(203);
+    EXPECT_EQ(store.BeaconCount, 200);
+    EXPECT_FALSE(form.ReportNote->isHidden());
+    EXPECT_TRUE(form.ReportNote->text().contains("3 further frames")) << form.ReportNote->text().toStdString();
+    Paste(201);
+    EXPECT_TRUE(form.ReportNote->text().contains("1 further frame:")) << form.ReportNote->text().toStdString();
+    Paste(200);
+    EXPECT_TRUE(form.ReportNote->isHidden());
+}
+
+TEST_F(Form1EventsTest, ChannelClickHighlightsAndPlots) {
+    Paste(4);
+    QTest::mouseClick(form.Option1[2], Qt::LeftButton);
+    EXPECT_TRUE(form.Option1[2]->isChecked());
+    EXPECT_FALSE(form.Option1[0]->isChecked());
+    EXPECT_EQ(Backgrounds(form), OnlyChosen(2));
+    EXPECT_EQ(form.Frame1->title(), "Battery Current  [mA]");
+    EXPECT_EQ(Digits15(form.MSChart1->Data(4, 1)), Digits15(ChannelPlotValue(store.Beacon(4), 2)));
+}
+
+TEST_F(Form1EventsTest, ClickOnTheSelectedChannelRunsItsHandlerAgain) {
+    Paste(4);
+    form.Frame1->setTitle(QString());
+    form.MSChart1->SetRowCount(1);
+    QTest::mouseClick(form.Option1[0], Qt::LeftButton);
+    EXPECT_EQ(form.Frame1->title(), "RX S-Meter  [V]");
+    EXPECT_EQ(form.MSChart1->RowCount(), 4);
+}
+
+TEST_F(Form1EventsTest, ChannelClickBeforeAnyLoadLeavesTheChartAlone) {
+    QTest::mouseClick(form.Option1[3], Qt::LeftButton);
+    EXPECT_EQ(form.Frame1->title(), "3.3V Bus Voltage   [V]");
+    EXPECT_EQ(Backgrounds(form), OnlyChosen(3));
+    EXPECT_EQ(form.MSChart1->RowCount(), 0);
+}
+
+TEST_F(Form1EventsTest, OpenSetsTheDialogUpAndLoadsTheChosenLog) {
+    const QString log = dir.FilePath("pass1.txt");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZORV_SOURCE_DIR "/samples/pass1.txt"), log));
+    AnswerDialog(log);
+    form.MenuFileOpen->trigger();
+
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].FileName.isEmpty());
+    EXPECT_EQ(asked[0].FilterIndex, 1);
+    ASSERT_EQ(asked[0].FilterEntries().size(), 2);
+    EXPECT_EQ(asked[0].FilterEntries()[0].description, "Log Files (Text Files (*.txt)");
+    EXPECT_EQ(asked[0].FilterEntries()[0].pattern, "*.txt");
+    EXPECT_EQ(asked[0].FilterEntries()[1].description, "All Files (*.*)");
+    EXPECT_EQ(asked[0].FilterEntries()[1].pattern, "*.*");
+
+    EXPECT_EQ(store.LogFileName, log);
+    EXPECT_EQ(form.Text7->text(), log);
+    EXPECT_EQ(store.InfoPath, dir.FilePath("pass1.info"));
+    ASSERT_GT(store.BeaconCount, 1);
+    EXPECT_EQ(form.Text2->text(), QStringLiteral("#1 / %1").arg(store.BeaconCount));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // busy pointer over
+    EXPECT_TRUE(FileBytes(store.InfoPath).contains(store.Beacon(1).FrameText.toLatin1()));
+}
+
+TEST_F(Form1EventsTest, CancelledDialogEmptiesOnlyTheFileName) {
+    Paste(3);
+    MoveTo(2);
+    form.Text7->setText(QStringLiteral("typed"));
+    const QByteArray info = FileBytes(store.InfoPath);
+    shown.clear();
+    AnswerDialog(QString());
+    form.MenuFileOpen->trigger();
+    EXPECT_TRUE(form.Text7->text().isEmpty());
+    EXPECT_TRUE(store.LogFileName.isEmpty());
+    EXPECT_EQ(store.BeaconCount, 3);
+    EXPECT_EQ(form.Text2->text(), "#2 / 3");
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(FileBytes(store.InfoPath), info);
+}
+
+TEST_F(Form1EventsTest, UnreadableLogIsToldAndChangesNothingElse) {
+    Paste(3);
+    const QString infoPath = store.InfoPath;
+    const QByteArray info = FileBytes(infoPath);
+    const QString frameText = form.Text6->text();
+    QStringList told;
+    form.TellOperator = [&told](const QString&, const QString& message) { told << message; };
+    const QString missing = dir.FilePath("gone.txt");
+    AnswerDialog(missing);
+    shown.clear();
+    form.MenuFileOpen->trigger();
+
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(missing))) << told[0].toStdString();
+    EXPECT_EQ(store.BeaconCount, 3);
+    EXPECT_EQ(store.InfoPath, infoPath);
+    EXPECT_EQ(FileBytes(infoPath), info);
+    EXPECT_EQ(form.Text6->text(), frameText);
+    EXPECT_EQ(form.Text2->text(), "#1 / 3");
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Form1EventsTest, TwoInfoClicksLeaveOneDialog) {
+    form.MnuInfo->trigger();
+    form.MnuInfo->trigger();
+    int open = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<Info*>(widget) && widget->isVisible()) ++open;
+    EXPECT_EQ(open, 1);
+}
+
+TEST_F(Form1EventsTest, ExitClosesTheInfoDialogToo) {
+    form.show();
+    form.MnuInfo->trigger();
+    QPointer<Info> info = form.InfoLauncher.Current();
+    ASSERT_TRUE(info && info->isVisible());
+    form.MenuFileExit->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(info.isNull() || !info->isVisible());
+    EXPECT_FALSE(form.isVisible());
+}
+
+} // namespace

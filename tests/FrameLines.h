@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// Paste-box texts for the window tests: frame lines whose S-meter and
+// battery-current bytes follow the frame number, so every frame differs.
+namespace FrameLines {
+
+// Frame number `number` (1..255) as a 30-character frame line.
+inline QString Frame(int number) {
+    const QString byte = QStringLiteral("%1").arg(number & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("ZORV") + byte + QStringLiteral("80") + byte +
+           QStringLiteral("A0B01234F0128040605A");
+}
+
+// `count` frames, each after a line of noise, lines joined by `lineBreak`.
+inline QString Frames(int count, const QString& lineBreak = QStringLiteral("\r\n")) {
+    QString text;
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1) text += lineBreak;
+        text += QStringLiteral("qsb, 599") + lineBreak + Frame(i);
+    }
+    return text;
+}
+
+} // namespace FrameLines

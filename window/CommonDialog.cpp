@@ -1,0 +1,36 @@
+#include "window/CommonDialog.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+CommonDialog::CommonDialog(QWidget* owner) : owner_(owner) {}
+
+QList<CommonDialog::FilterEntry> CommonDialog::FilterEntries() const {
+    const QStringList parts = Filter.split(u'|');
+    QList<FilterEntry> entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) entries.append({parts[i], parts[i + 1]});
+    return entries;
+}
+
+void CommonDialog::ShowOpen() {
+    // Called through a copy, so a backend may replace itself while it answers.
+    const Backend backend = backend_;
+    FileName = backend ? backend(*this) : AskWithFileDialog();
+}
+
+QString CommonDialog::AskWithFileDialog() const {
+    // Qt reads the patterns from the last parentheses of each name filter, so
+    // each description is followed by its own pattern in parentheses.
+    QStringList nameFilters;
+    for (const FilterEntry& entry : FilterEntries())
+        nameFilters << entry.description + QStringLiteral(" (") + entry.pattern + QStringLiteral(")");
+    QFileDialog dialog(owner_);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters(nameFilters);
+    if (FilterIndex >= 1 && FilterIndex <= nameFilters.size())
+        dialog.selectNameFilter(nameFilters[FilterIndex - 1]);
+    if (!FileName.isEmpty()) dialog.selectFile(FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
+}

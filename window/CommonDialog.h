@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The file-open dialog as the window drives it: a file name, a filter list
+// "description|pattern|description|pattern..." and a 1-based filter index are
+// set, then ShowOpen() waits for the operator and leaves the chosen full path
+// in FileName, or "" after a cancel.
+//
+// What actually asks the operator is a replaceable backend, so tests and
+// scripted runs can answer without a dialog on screen.
+class CommonDialog {
+public:
+    struct FilterEntry {
+        QString description;
+        QString pattern;
+    };
+
+    // Gets the dialog's settings and returns the chosen path or "".
+    using Backend = std::function<QString(const CommonDialog&)>;
+
+    explicit CommonDialog(QWidget* owner = nullptr);
+
+    QString FileName;
+    QString Filter;
+    int FilterIndex = 1;
+
+    // Shows the dialog modally; FileName then holds the answer.
+    void ShowOpen();
+
+    // The filter list split at "|" into description and pattern pairs; a
+    // description without its pattern is dropped.
+    QList<FilterEntry> FilterEntries() const;
+
+    // Replaces what answers ShowOpen(); an empty one brings the file dialog back.
+    void SetBackend(Backend backend) { backend_ = std::move(backend); }
+
+private:
+    QString AskWithFileDialog() const;
+
+    QWidget* owner_;
+    Backend backend_;
+};

@@ -1,0 +1,201 @@
+// The main window's event handlers and the after-load refresh. Each handler
+// runs a few fixed steps and leaves the work to the loaders, ShowBeacon and
+// PlotChannel.
+#include "window/Form1.h"
+
+#include "decoding/LoadLogFile.h"
+#include "decoding/LoadPastedText.h"
+#include "decoding/Module1.h"
+#include "presentation/PlotChannel.h"
+#include "presentation/ShowBeacon.h"
+#include "window/Info.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace {
+
+const QColor kWhite(255, 255, 255);
+const QColor kChosen(255, 255, 192);
+
+void SetBase(QLineEdit* box, const QColor& colour) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour);
+    box->setPalette(palette);
+}
+
+QString PositionText(int value, int count) {
+    return QStringLiteral("#%1 / %2").arg(value).arg(count);
+}
+
+} // namespace
+
+void Form1::ConnectEvents() {
+    connect(MenuFileOpen, &QAction::triggered, this, &Form1::MenuFileOpen_Click);
+    connect(MenuFileExit, &QAction::triggered, this, &Form1::MenuFileExit_Click);
+    connect(MnuInfo, &QAction::triggered, this, &Form1::MnuInfo_Click);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Text4, &QPlainTextEdit::textChanged, this, &Form1::Text4_Change);
+
+    // Change comes after a completed move only, not while the thumb is
+    // dragged; a lower maximum that moves the value raises it too.
+    HScroll1->setTracking(false);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::HScroll1_Change);
+
+    // clicked: the operator's click, also on the button already selected.
+    // A selection made by code calls the handler itself (AfterLoadRefresh).
+    for (int i = 0; i < kRows; ++i)
+        connect(Option1[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+
+    TellOperator = [this](const QString& title, const QString& message) {
+        QMessageBox::warning(this, title, message);
+    };
+}
+
+void Form1::MenuFileOpen_Click() {
+    // A cleared name makes a cancel come back as "".
+    CommonDialog1.FileName = QString();
+    CommonDialog1.Filter = QStringLiteral("Log Files (Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    CommonDialog1.FilterIndex = 1;
+    CommonDialog1.ShowOpen();
+    store_.LogFileName = CommonDialog1.FileName;
+    Text7->setText(store_.LogFileName);
+    if (store_.LogFileName.isEmpty()) return;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    busy_ = true;
+    const QString path = store_.LogFileName;
+    const LoadResult result = LoadLogFile(store_, path);
+    if (!result.ok()) {
+        // The load changed nothing, so there is nothing to refresh; only the
+        // operator needs to know why nothing happened.
+        EndBusyPointer();
+        TellOperator(windowTitle(), QStringLiteral("The log %1 could not be read: %2.")
+                                        .arg(QDir::toNativeSeparators(path), result.error));
+        return;
+    }
+    NoteLoad(result, store_.InfoPath);
+    AfterLoadRefresh();
+}
+
+void Form1::MenuFileExit_Click() {
+    // Every window, the ownerless Info dialog included, then the event loop.
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+void Form1::MnuInfo_Click() { InfoLauncher.Show(); }
+
+void Form1::Command1_Click() {
+    // An empty box stays as it is: nothing changed, so no load runs.
+    if (!Text4->document()->isEmpty()) Text4->setPlainText(QString());
+}
+
+void Form1::Text4_Change() {
+    const LoadResult result = LoadPastedText(store_, PasteBoxText());
+    NoteLoad(result, store_.InfoPath);
+    AfterLoadRefresh();
+}
+
+void Form1::HScroll1_Change() {
+    const int value = HScroll1->value();
+    Text2->setText(PositionText(value, store_.BeaconCount));
+    // The maximum is a frame count, so a value above 0 is a slot; the upper
+    // bound only keeps ShowBeacon to the store should that ever change.
+    if (value > 0 && value <= Module1::kCapacity) ShowFrame(static_cast<std::int16_t>(value));
+}
+
+void Form1::Option1_Click(int index) {
+    for (int i = 0; i < kRows; ++i) SetBase(Text1[i], kWhite);
+    SetBase(Text1[index], kChosen);
+    // The buttons are exclusive, so this only restates the selection.
+    for (int i = 0; i < kRows; ++i)
+        if (i != index) Option1[i]->setChecked(false);
+    PlotChannel(*this, store_, static_cast<std::int16_t>(index));
+}
+
+void Form1::AfterLoadRefresh() {
+    HScroll1->setEnabled(true);
+    EndBusyPointer();
+
+    // After a load without frames the scroll bar sits at 0 in 0..0 (see
+    // below). That 0 only stood for "no frame", it is no position the
+    // operator chose: with frames again the range starts at 1 and the value
+    // quietly returns to 1, as on a first load.
+    if (store_.BeaconCount >= 1 && HScroll1->minimum() < 1) {
+        const QSignalBlocker quiet(HScroll1);
+        HScroll1->setMinimum(1);
+    }
+    Text2->setText(PositionText(HScroll1->value(), store_.BeaconCount));
+
+    // A maximum below the value moves the value, and the Change handler runs
+    // at once. A maximum of 0 also pulls the minimum down to 0, so after a
+    // load without frames the navigator reads "#0 / 0" and offers no move.
+    HScroll1->setMaximum(store_.BeaconCount);
+
+    const int value = HScroll1->value();
+    if (value >= 1 && value <= Module1::kCapacity) {
+        ShowFrame(static_cast<std::int16_t>(value));
+    } else {
+        // No frame in this load: nothing of an earlier load may stay on show.
+        // The info file keeps the header the load wrote.
+        ClearFrameDisplay();
+    }
+
+    if (!Option1[0]->isChecked()) {
+        Option1[0]->setChecked(true);
+        Option1_Click(0);  // a selection changed by code is a Click too
+    }
+    PlotChannel(*this, store_, 0);
+}
+
+void Form1::ShowFrame(std::int16_t slot) {
+    ShowBeacon(*this, store_, slot);
+    emit FrameShown(slot);
+}
+
+void Form1::ClearFrameDisplay() {
+    for (QLineEdit* box : Text1) box->clear();
+    Text6->clear();
+    for (QLineEdit* box : Text3) box->clear();
+}
+
+QString Form1::PasteBoxText() const {
+    // The box keeps its lines with Qt's own breaks (toPlainText also turns a
+    // Shift+Enter line break into "\n" and a no-break space into a blank);
+    // the loader splits at CR LF, the break a typed or pasted line end stands
+    // for. Walking the blocks instead measured slower for large texts.
+    QString text = Text4->toPlainText();
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
+void Form1::EndBusyPointer() {
+    if (!busy_) return;
+    busy_ = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void Form1::NoteLoad(const LoadResult& result, const QString& infoPath) {
+    loadNoteText_.clear();
+    if (result.passedOver > 0) {
+        loadNoteText_ = result.passedOver == 1
+                            ? QStringLiteral("This load passed over 1 further frame: the window "
+                                             "holds the first %1.")
+                                  .arg(Module1::kCapacity)
+                            : QStringLiteral("This load passed over %1 further frames: the window "
+                                             "holds the first %2.")
+                                  .arg(result.passedOver)
+                                  .arg(Module1::kCapacity);
+    }
+    // The header write's result; a frame shown next replaces it with its own.
+    ShowReportResult(infoPath, result.infoError);
+}

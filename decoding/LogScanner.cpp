@@ -3,6 +3,7 @@
 #include "decoding/FrameFormat.h"
 #include "platform/Windows1252.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -124,7 +125,11 @@ bool LogScanner::Scan(QIODevice& in, const FrameHandler& onFrame) {
     Reset();
     afterCr_ = false;
     error_.clear();
-    buffer_.resize(static_cast<std::size_t>(kChunkSize));
+    // A small log needs no megabyte: a file gets a buffer of its size (and a
+    // byte to see its end at once), up to a chunk; a pipe always a chunk.
+    const qint64 capacity =
+        in.isSequential() ? kChunkSize : std::clamp<qint64>(in.size() - in.pos() + 1, 16, kChunkSize);
+    buffer_.resize(static_cast<std::size_t>(capacity));
 
     bool first = true;
     for (;;) {
@@ -132,7 +137,7 @@ bool LogScanner::Scan(QIODevice& in, const FrameHandler& onFrame) {
         // The first chunk holds at least the three bytes of a byte order mark,
         // even from a pipe that hands out less.
         for (qint64 n = -1; n != 0 && (got == 0 || (first && got < 3)); got += n) {
-            n = in.read(buffer_.data() + got, kChunkSize - got);
+            n = in.read(buffer_.data() + got, capacity - got);
             if (n < 0) {
                 error_ = in.errorString();
                 return false;

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"TabCounts", "ZORV123456789ABCDEF0123456789\t\n", {"ZORV123456789ABCDEF0123456789\t"}},
         EndCase{"NoiseSkipped", "hello\r\nzor\r\nzorw\r\n\r\n", {}},
         EndCase{"ByteOrderMark", "\xEF\xBB\xBF" + kFrame + "\n", {kFrameText}},
-        EndCase{"NulBytesCount", QByteArray("ZORV123456789ABCDEF012345678\0\0\n", 33),
+        EndCase{"NulBytesCount", QByteArray("ZORV123456789ABCDEF012345678\0\0\n", 31),
                 {QString::fromLatin1("ZORV123456789ABCDEF012345678\0\0", 30)}},
         EndCase{"Empty", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -62,6 +62,30 @@ void LogScanner::EndLine() {
     Reset();
 }
 
+const char* LogScanner::SkipNoise(const char* p, const char* end) {
+    // The common case, a noise line, in a tight loop: its first character
+    // already rules it out, so only its end is searched for. Nothing of the
+    // line is kept, so the line state needs no reset.
+    while (p < end) {
+        const char c = *p;
+        if (c == 'z' || c == 'Z' || c == ' ' || c == '\r' || c == '\n') return p;
+        const char* eol = FindLineEnd(p + 1, end);
+        if (eol == end) {
+            state_ = State::Skip;
+            return end;
+        }
+        if (*eol == '\n') {
+            p = eol + 1;
+        } else if (eol + 1 < end) {
+            p = eol + 1 + (eol[1] == '\n');
+        } else {
+            afterCr_ = true;  // the LF, if any, comes with the next chunk
+            return end;
+        }
+    }
+    return p;
+}
+
 void LogScanner::Process(const char* p, const char* end) {
     while (p < end) {
         if (afterCr_) {
@@ -70,6 +94,10 @@ void LogScanner::Process(const char* p, const char* end) {
                 ++p;
                 continue;
             }
+        }
+        if (state_ == State::Prefix && keptSize_ == 0) {
+            p = SkipNoise(p, end);
+            if (p == end) break;
         }
         switch (state_) {
         case State::Prefix: {

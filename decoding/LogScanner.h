@@ -42,6 +42,7 @@ private:
     enum class State { Prefix, Skip, Collect };
 
     void Process(const char* p, const char* end);
+    const char* SkipNoise(const char* p, const char* end);
     void EndLine();
     void Reset();
 

@@ -144,11 +144,28 @@ void CsvWriter::AppendRow(std::string& out, std::uint64_t frameNumber, QStringVi
     out += cells;
     // The frame text: the groups joined by single blanks.
     bool quoteFrameText = false;
-    for (const std::string_view group : groups_.text) quoteFrameText = quoteFrameText || NeedsQuotes(group);
-    out += quoteFrameText ? ",\"" : ",";
-    for (std::size_t f = 0; f < kGroups; ++f) {
-        if (f > 0) out += ' ';
-        AppendEscaped(out, groups_.text[f]);
+    std::size_t length = kGroups;  // the comma, the blanks and the line end
+    for (const std::string_view group : groups_.text) {
+        quoteFrameText = quoteFrameText || NeedsQuotes(group);
+        length += group.size();
     }
-    out += quoteFrameText ? "\"\n" : "\n";
+    if (quoteFrameText) {
+        out += ",\"";
+        for (std::size_t f = 0; f < kGroups; ++f) {
+            if (f > 0) out += ' ';
+            AppendEscaped(out, groups_.text[f]);
+        }
+        out += "\"\n";
+        return;
+    }
+    // Nothing to escape: one write into the row instead of two dozen appends.
+    const std::size_t at = out.size();
+    out.resize(at + length + 1);
+    char* write = out.data() + at;
+    *write++ = ',';
+    for (std::size_t f = 0; f < kGroups; ++f) {
+        if (f > 0) *write++ = ' ';
+        write = std::copy(groups_.text[f].begin(), groups_.text[f].end(), write);
+    }
+    *write = '\n';
 }

@@ -4,6 +4,8 @@
 #include "platform/Windows1252.h"
 
 #include <algorithm>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -14,7 +16,7 @@ namespace {
 
 // First CR or LF at or after `p`, or `end`. Most lines are noise that is
 // skipped right here, so this is the loop that sets the pace.
-const char* FindLineEnd(const char* p, const char* end) {
+[[gnu::always_inline]] inline const char* FindLineEnd(const char* p, const char* end) {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
@@ -26,6 +28,29 @@ const char* FindLineEnd(const char* p, const char* end) {
 #endif
     while (p < end && *p != '\r' && *p != '\n') ++p;
     return p;
+}
+
+// One bit for each CR or LF among the 64 bytes from `base` (fewer at `end`).
+std::uint64_t LineEndBits(const char* base, const char* end) {
+    std::uint64_t bits = 0;
+    if (end - base >= 64) {
+#if defined(__SSE2__)
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        for (int i = 0; i < 4; ++i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 16 * i));
+            const auto hits = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+            bits |= std::uint64_t(hits) << (16 * i);
+        }
+        return bits;
+#endif
+    }
+    const std::ptrdiff_t size = std::min<std::ptrdiff_t>(end - base, 64);
+    for (std::ptrdiff_t i = 0; i < size; ++i) {
+        if (base[i] == '\r' || base[i] == '\n') bits |= std::uint64_t(1) << i;
+    }
+    return bits;
 }
 
 } // namespace
@@ -63,17 +88,35 @@ void LogScanner::EndLine() {
 }
 
 const char* LogScanner::SkipNoise(const char* p, const char* end) {
-    // The common case, a noise line, in a tight loop: its first character
-    // already rules it out, so only its end is searched for. Nothing of the
-    // line is kept, so the line state needs no reset.
-    while (p < end) {
-        const char c = *p;
-        if (c == 'z' || c == 'Z' || c == ' ' || c == '\r' || c == '\n') return p;
-        const char* eol = FindLineEnd(p + 1, end);
-        if (eol == end) {
-            state_ = State::Skip;
-            return end;
+    // The common case, noise, in a tight loop: a noise line's first character
+    // already rules it out, so only its end is looked for. The line ends of 64
+    // bytes at a time are found as one bit mask, so most lines cost a look at
+    // their first byte and a count of trailing zeros. Nothing of such a line
+    // is kept, so the line state needs no reset.
+    const char* base = p;
+    std::uint64_t bits = LineEndBits(base, end);
+    for (;;) {
+        // Leading blanks change nothing: the first non-blank byte decides.
+        while (*p == ' ') {
+            if (++p == end) return p;
         }
+        const char c = *p;
+        if (c == 'z' || c == 'Z' || c == '\r' || c == '\n') return p;
+        const char* from = p + 1;
+        while (from - base >= 64) {
+            base += 64;
+            bits = LineEndBits(base, end);
+        }
+        std::uint64_t pending = bits & (~std::uint64_t(0) << (from - base));
+        while (pending == 0) {
+            base += 64;
+            if (base >= end) {
+                state_ = State::Skip;  // the line goes on in the next chunk
+                return end;
+            }
+            bits = pending = LineEndBits(base, end);
+        }
+        const char* eol = base + __builtin_ctzll(pending);
         if (*eol == '\n') {
             p = eol + 1;
         } else if (eol + 1 < end) {
@@ -82,8 +125,8 @@ const char* LogScanner::SkipNoise(const char* p, const char* end) {
             afterCr_ = true;  // the LF, if any, comes with the next chunk
             return end;
         }
+        if (p == end) return p;
     }
-    return p;
 }
 
 void LogScanner::Process(const char* p, const char* end) {

@@ -10,7 +10,7 @@
 #include "decoding/LoadLog.h"
 #include "decoding/LogScanner.h"
 #include "decoding/Module1.h"
-#include "fuzz/TrickleDevice.h"
+#include "tests/TrickleDevice.h"
 #include "platform/Windows1252.h"
 
 #include <QBuffer>
@@ -112,7 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The scanner, fed in small uneven pieces.
     std::vector<QString> scanned;
     TrickleDevice trickle(bytes, 1 + static_cast<qint64>(size % 13));
-    trickle.open(QIODevice::ReadOnly);
     // One scanner for all runs: its megabyte buffer is made once, and every
     // run checks that a scan starts afresh.
     static LogScanner scanner;

@@ -1,4 +1,5 @@
 #include "decoding/LogScanner.h"
+#include "tests/TrickleDevice.h"
 
 #include <QBuffer>
 #include <QStringList>
@@ -8,36 +9,6 @@
 
 namespace {
 
-// Hands out at most `step` bytes per read, so that line ends, multi-byte
-// characters and the marker fall across read boundaries; can fail after
-// `failAfter` bytes like a disk with a bad sector.
-class TrickleDevice : public QIODevice {
-public:
-    TrickleDevice(QByteArray data, qint64 step, qint64 failAfter = -1)
-        : data_(std::move(data)), step_(step), failAfter_(failAfter) {
-        open(QIODevice::ReadOnly);
-    }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char* out, qint64 max) override {
-        if (failAfter_ >= 0 && pos_ >= failAfter_) {
-            setErrorString(QStringLiteral("Input/output error"));
-            return -1;
-        }
-        const qint64 n = std::min({max, step_, qint64(data_.size()) - pos_});
-        std::memcpy(out, data_.constData() + pos_, size_t(n));
-        pos_ += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray data_;
-    qint64 step_;
-    qint64 failAfter_;
-    qint64 pos_ = 0;
-};
 
 QStringList Frames(const QByteArray& bytes, qint64 step = LogScanner::kChunkSize) {
     TrickleDevice device(bytes, step);

@@ -4,6 +4,7 @@
 #include "window/InfoDialogLauncher.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -82,6 +83,9 @@ TEST_F(InfoTest, TextLooks) {
     Info* info = launcher.Show();
     EXPECT_EQ(info->Label1->text(), "ZORV-I CW Telemetry Decoder");
     EXPECT_EQ(info->Label1->font().pixelSize(), PointsToPixels(13.5));
+    // The title ends before the picture.
+    EXPECT_LT(info->Label1->x() + QFontMetrics(info->Label1->font()).horizontalAdvance(info->Label1->text()),
+              info->Image1->x());
     EXPECT_EQ(info->Label1->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     EXPECT_TRUE(info->Label8->font().bold());
     EXPECT_EQ(info->Label6->text(), "Homepage:");

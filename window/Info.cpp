@@ -62,9 +62,7 @@ Info::Info()
     // No layout: the controls keep their places and sizes when the window is
     // resized, with empty background around them.
     Label1 = MakeLabel(this, "Label1", QStringLiteral("ZORV-I CW Telemetry Decoder"), TwipsRect(120, 120, 4575, 375));
-    QFont titleFont = Label1->font();
-    titleFont.setPixelSize(PointsToPixels(13.5));
-    Label1->setFont(titleFont);
+    Label1->setFont(WindowFonts::Title());
     SetTextColour(Label1, QColor(0, 0, 128));
 
     Label3 = MakeLabel(this, "Label3", QStringLiteral("2026 zorv1-cw developers"), TwipsRect(120, 600, 2775, 255));

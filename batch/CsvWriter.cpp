@@ -21,29 +21,17 @@ constexpr const char* kStatusColumns[] = {
     "sun_sensor_power",     "sun_sensor_mode", "sun_sensor_threshold",
 };
 
-bool NeedsQuotes(std::string_view text) {
-    for (const char c : text) {
-        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
-    }
-    return false;
-}
-
-void AppendEscaped(std::string& out, std::string_view text) {
-    for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
-        out.append(text.substr(0, quote + 1));
-        out += '"';
-        text.remove_prefix(quote + 1);
-    }
-    out.append(text);
-}
-
 } // namespace
 
 CsvWriter::CsvWriter() {
     const auto fields = FrameFormat::Fields();
     for (std::size_t f = 0; f < fields.size(); ++f) {
         if (!fields[f].number || fields[f].width != 2) continue;
-        for (int h = 0; h < 256; ++h) AppendNumber(numberTexts_[f][h], fields[f].calibrate(h));
+        for (int h = 0; h < 256; ++h) {
+            RowBuffer text;
+            text.PutNumber(fields[f].calibrate(h));
+            numberTexts_[f][h] = text.View();
+        }
     }
     for (std::size_t f = 0; f < fields.size(); ++f) {
         if (fields[f].text == &tBeacon::StatusWord) statusField_ = f;
@@ -75,22 +63,6 @@ std::string CsvWriter::Header() {
     return line;
 }
 
-void CsvWriter::AppendNumber(std::string& out, double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
-
-void CsvWriter::AppendText(std::string& out, std::string_view utf8) {
-    if (!NeedsQuotes(utf8)) {
-        out.append(utf8);
-        return;
-    }
-    out += '"';
-    AppendEscaped(out, utf8);
-    out += '"';
-}
-
 void CsvWriter::Split(QStringView frameLine, Groups& groups) const {
     const auto fields = FrameFormat::Fields();
     bool ascii = true;
@@ -115,57 +87,41 @@ void CsvWriter::Split(QStringView frameLine, Groups& groups) const {
     }
 }
 
+const std::string& CsvWriter::StatusCells(std::int32_t word) {
+    std::string& cells = statusCells_[static_cast<std::size_t>(word & statusBits_)];
+    if (cells.empty()) {
+        const std::string_view raw = groups_.text[statusField_];
+        RowBuffer texts;
+        for (const QString& text : StatusTexts(QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())))) {
+            texts.Put(',');
+            texts.PutText(text.toStdString());
+        }
+        cells = texts.View();
+    }
+    return cells;
+}
+
 void CsvWriter::AppendRow(std::string& out, std::uint64_t frameNumber, QStringView frameLine) {
     Split(frameLine, groups_);
-    char buffer[24];
-    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, frameNumber).ptr);
+    row_.Clear();
+    row_.PutNumber(frameNumber);
     const auto fields = FrameFormat::Fields();
     for (std::size_t f = 1; f < kGroups; ++f) {
         const FrameFormat::Field& field = fields[f];
-        out += ',';
-        if (field.text) {
-            AppendText(out, groups_.text[f]);
-        } else if (field.width == 2) {
-            out += numberTexts_[f][static_cast<std::size_t>(groups_.value[f])];
-        } else {
-            AppendNumber(out, field.calibrate(groups_.value[f]));
-        }
+        row_.Put(',');
+        if (field.text) row_.PutText(groups_.text[f]);
+        else if (field.width == 2) row_.Put(numberTexts_[f][static_cast<std::size_t>(groups_.value[f])]);
+        else row_.PutNumber(field.calibrate(groups_.value[f]));
     }
-    const auto pattern = static_cast<std::size_t>(groups_.value[statusField_] & statusBits_);
-    std::string& cells = statusCells_[pattern];
-    if (cells.empty()) {
-        const QString word = QString::fromUtf8(groups_.text[statusField_].data(),
-                                               static_cast<qsizetype>(groups_.text[statusField_].size()));
-        for (const QString& text : StatusTexts(word)) {
-            cells += ',';
-            AppendText(cells, text.toStdString());
-        }
-    }
-    out += cells;
+    row_.Put(StatusCells(groups_.value[statusField_]));
     // The frame text: the groups joined by single blanks.
-    bool quoteFrameText = false;
-    std::size_t length = kGroups;  // the comma, the blanks and the line end
-    for (const std::string_view group : groups_.text) {
-        quoteFrameText = quoteFrameText || NeedsQuotes(group);
-        length += group.size();
-    }
-    if (quoteFrameText) {
-        out += ",\"";
-        for (std::size_t f = 0; f < kGroups; ++f) {
-            if (f > 0) out += ' ';
-            AppendEscaped(out, groups_.text[f]);
-        }
-        out += "\"\n";
-        return;
-    }
-    // Nothing to escape: one write into the row instead of two dozen appends.
-    const std::size_t at = out.size();
-    out.resize(at + length + 1);
-    char* write = out.data() + at;
-    *write++ = ',';
+    bool quote = false;
+    for (const std::string_view group : groups_.text) quote = quote || RowBuffer::NeedsQuotes(group);
+    row_.Put(quote ? std::string_view(",\"") : std::string_view(","));
     for (std::size_t f = 0; f < kGroups; ++f) {
-        if (f > 0) *write++ = ' ';
-        write = std::copy(groups_.text[f].begin(), groups_.text[f].end(), write);
+        if (f > 0) row_.Put(' ');
+        row_.PutEscaped(groups_.text[f]);
     }
-    *write = '\n';
+    row_.Put(quote ? std::string_view("\"\n") : std::string_view("\n"));
+    out.append(row_.View());
 }

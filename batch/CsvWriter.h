@@ -1,5 +1,7 @@
 #pragma once
 
+#include "batch/RowBuffer.h"
+
 #include <QStringView>
 #include <array>
 #include <cstdint>
@@ -41,6 +43,8 @@ private:
         char ascii[32];
     };
     void Split(QStringView frameLine, Groups& groups) const;
+    // ",OFF,SRLL,..." for a status word, made on first use of its pattern.
+    const std::string& StatusCells(std::int32_t word);
 
     std::array<std::array<std::string, 256>, kGroups> numberTexts_;
     std::array<std::array<std::int16_t, 128>, 128> pairValue_;
@@ -50,4 +54,5 @@ private:
     std::int32_t statusBits_ = 0;
     std::vector<std::string> statusCells_;
     Groups groups_;
+    RowBuffer row_;
 };

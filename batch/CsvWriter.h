@@ -12,9 +12,8 @@
 // Writes frames as RFC 4180 CSV in UTF-8 with "\n" line ends, one row per
 // frame line: the frame number, every field of the frame in frame order
 // (calibrated numbers, raw texts), the eleven status texts the window shows
-// and the frame text. Numbers are the
-// calibrated doubles as the shortest text that reads back to the same value,
-// always with "." as decimal point.
+// and the frame text. Numbers are the calibrated doubles as the shortest text
+// that reads back to the same value, always with "." as decimal point.
 //
 // Logs hold frames by the hundred thousand, so the row is built from texts
 // made once: a two-digit field reads as 0..255, which leaves 256 possible
@@ -26,11 +25,6 @@ public:
     static std::string Header();
     // `frameLine` is a normalised frame line (30 characters, "ZORV" first).
     void AppendRow(std::string& out, std::uint64_t frameNumber, QStringView frameLine);
-
-    static void AppendNumber(std::string& out, double value);
-    // Quotes the field when it holds a comma, a double quote, CR or LF, and
-    // doubles the double quotes inside.
-    static void AppendText(std::string& out, std::string_view utf8);
 
 private:
     static constexpr std::size_t kGroups = 12;  // the marker and eleven fields

@@ -4,7 +4,6 @@
 #include "platform/Windows1252.h"
 
 #include <algorithm>
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -13,22 +12,6 @@
 #endif
 
 namespace {
-
-// First CR or LF at or after `p`, or `end`. Most lines are noise that is
-// skipped right here, so this is the loop that sets the pace.
-[[gnu::always_inline]] inline const char* FindLineEnd(const char* p, const char* end) {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        if (hits != 0) return p + __builtin_ctz(static_cast<unsigned>(hits));
-    }
-#endif
-    while (p < end && *p != '\r' && *p != '\n') ++p;
-    return p;
-}
 
 // One bit for each CR or LF among the 64 bytes from `base` (fewer at `end`).
 std::uint64_t LineEndBits(const char* base, const char* end) {
@@ -51,6 +34,15 @@ std::uint64_t LineEndBits(const char* base, const char* end) {
         if (base[i] == '\r' || base[i] == '\n') bits |= std::uint64_t(1) << i;
     }
     return bits;
+}
+
+// First CR or LF at or after `p`, or `end`: the end of a line that goes on
+// past a chunk or past any frame's length.
+const char* FindLineEnd(const char* p, const char* end) {
+    for (; p < end; p += 64) {
+        if (const std::uint64_t bits = LineEndBits(p, end)) return p + __builtin_ctzll(bits);
+    }
+    return end;
 }
 
 } // namespace

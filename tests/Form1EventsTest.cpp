@@ -1,5 +1,6 @@
 #include "FrameLines.h"
 #include "TempWorkingDir.h"
+#include "decoding/FrameFormat.h"
 #include "decoding/InfoHeader.h"
 #include "decoding/Module1.h"
 #include "presentation/ChannelPlotValue.h"
@@ -151,11 +152,16 @@ TEST_F(Form1EventsTest, LineBreaksReachTheLoaderAsCrLf) {
     EXPECT_EQ(form.Text2->text(), "#1 / 2");
 }
 
-TEST_F(Form1EventsTest, LineBreakInsideALineAndNoBreakSpaceReadAsTheyShow) {
+// Shift+Enter breaks a line like Enter; a no-break space is no blank, so the
+// line that holds one is 31 characters long and no frame.
+TEST_F(Form1EventsTest, ShiftEnterBreaksALineAndANoBreakSpaceIsNoBlank) {
     const QString frame = FrameLines::Frame(3);
     form.Text4->setPlainText(frame.left(4) + QChar(QChar::Nbsp) + frame.mid(4) +
                              QChar(QChar::LineSeparator) + FrameLines::Frame(4));
-    EXPECT_EQ(store.BeaconCount, 2);
+    ASSERT_EQ(store.BeaconCount, 1);
+    EXPECT_EQ(store.Beacon(1), FrameFormat::Decode(FrameLines::Frame(4)));
+    form.Text4->setPlainText(frame.left(4) + QChar(u' ') + frame.mid(4));
+    EXPECT_EQ(store.BeaconCount, 1);
 }
 
 TEST_F(Form1EventsTest, ClearLoadsNothingAndShowsNoEarlierFrame) {

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextDocument>
 
 namespace {
 
@@ -169,13 +170,24 @@ void Form1::ClearFrameDisplay() {
 }
 
 QString Form1::PasteBoxText() const {
-    // The box keeps its lines with Qt's own breaks (toPlainText also turns a
-    // Shift+Enter line break into "\n" and a no-break space into a blank);
-    // the loader splits at CR LF, the break a typed or pasted line end stands
-    // for. Walking the blocks instead measured slower for large texts.
-    QString text = Text4->toPlainText();
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return text;
+    // The box keeps its lines with Qt's own breaks: U+2029 between paragraphs
+    // and U+2028 for Shift+Enter. The loader splits at CR LF, the break a
+    // typed or pasted line end stands for. The raw text, unlike toPlainText,
+    // keeps a no-break space as it is, so only real blanks are dropped.
+    QString text = Text4->document()->toRawText();
+    QString lines;
+    lines.reserve(text.size() + text.size() / 16);
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'\u2029' && c != u'\u2028') continue;
+        lines += QStringView(text).mid(from, i - from);
+        lines += u"\r\n";
+        from = i + 1;
+    }
+    if (from == 0) return text;
+    lines += QStringView(text).mid(from);
+    return lines;
 }
 
 void Form1::EndBusyPointer() {

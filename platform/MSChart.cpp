@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLineSeries>
-#include <QLocale>
 #include <QToolTip>
 #include <QValueAxis>
 
@@ -73,8 +72,6 @@ NiceScale RoundScale(double low, double high) {
 
 } // namespace
 
-MSChart::MSChart(QWidget* parent) : MSChart(QLocale().decimalPoint().at(0), parent) {}
-
 MSChart::MSChart(QChar decimalSeparator, QWidget* parent)
     : QChartView(parent), separator_(decimalSeparator) {
     auto* chart = new QChart;
@@ -107,8 +104,6 @@ MSChart::MSChart(QChar decimalSeparator, QWidget* parent)
     updatePending_ = true;
     Flush();
 }
-
-void MSChart::SetDecimalSeparator(QChar separator) { separator_ = separator; }
 
 void MSChart::SetRowCount(int rows) {
     rows_.resize(std::max(rows, 0));

@@ -19,12 +19,9 @@ class QValueAxis;
 class MSChart : public QChartView {
     Q_OBJECT
 public:
-    // Data texts are read with the user's decimal separator from the system
-    // locale unless a separator is given.
-    explicit MSChart(QWidget* parent = nullptr);
+    // Data texts are read with the given decimal separator, the one the
+    // window writes them in.
     explicit MSChart(QChar decimalSeparator, QWidget* parent = nullptr);
-
-    void SetDecimalSeparator(QChar separator);
 
     // Rows beyond the new count are dropped; new rows are empty (value 0,
     // no label). Negative counts read as 0.

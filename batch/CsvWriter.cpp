@@ -2,26 +2,10 @@
 
 #include "decoding/FrameFormat.h"
 #include "decoding/HexValue.h"
+#include "presentation/ChannelTable.h"
 #include "presentation/StatusTexts.h"
 
 #include <charconv>
-
-namespace {
-
-// Column names of the frame's fields, in frame order after the marker.
-constexpr const char* kFieldColumns[] = {
-    "s_meter_v",   "battery_v",     "battery_ma", "bus33_v",    "solar_v",     "uplink_command",
-    "status_word", "sun_threshold", "sun_status", "temp_eps_c", "temp_comm_c",
-};
-
-// Column names of the status items, in item order.
-constexpr const char* kStatusColumns[] = {
-    "fm_transmitter_power", "protocol",    "operation_mode", "memory_status",
-    "packet_interval",      "sensor_flag", "antenna_flag",   "paddle_flag",
-    "sun_sensor_power",     "sun_sensor_mode", "sun_sensor_threshold",
-};
-
-} // namespace
 
 CsvWriter::CsvWriter() {
     const auto fields = FrameFormat::Fields();
@@ -36,6 +20,17 @@ CsvWriter::CsvWriter() {
     for (std::size_t f = 0; f < fields.size(); ++f) {
         if (fields[f].text == &tBeacon::StatusWord) statusField_ = f;
     }
+    // Each channel's column is filled from the frame field that decodes into
+    // the channel's record member.
+    for (std::size_t c = 0; c < ChannelTable::kChannels.size(); ++c) {
+        const ChannelTable::Channel& channel = ChannelTable::kChannels[c];
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            if ((channel.number && fields[f].number == channel.number) ||
+                (channel.text && fields[f].text == channel.text)) {
+                channelField_[c] = f;
+            }
+        }
+    }
     for (const StatusTable::Item& item : StatusTable::Items()) statusBits_ |= item.mask;
     statusCells_.resize(static_cast<std::size_t>(statusBits_) + 1);
     // HexValue itself fills the table, so both ways of reading agree.
@@ -48,16 +43,14 @@ CsvWriter::CsvWriter() {
 }
 
 std::string CsvWriter::Header() {
-    static_assert(std::size(kFieldColumns) == kGroups - 1, "one column per field after the marker");
-    static_assert(std::size(kStatusColumns) == StatusTable::kCount, "one column per status item");
     std::string line = "frame";
-    for (const char* name : kFieldColumns) {
+    for (const ChannelTable::Channel& channel : ChannelTable::kChannels) {
         line += ',';
-        line += name;
+        line += channel.csvColumn;
     }
-    for (const char* name : kStatusColumns) {
+    for (const StatusTable::Item& item : StatusTable::Items()) {
         line += ',';
-        line += name;
+        line += item.csvColumn;
     }
     line += ",frame_text\n";
     return line;
@@ -106,7 +99,7 @@ void CsvWriter::AppendRow(std::string& out, std::uint64_t frameNumber, QStringVi
     row_.Clear();
     row_.PutNumber(frameNumber);
     const auto fields = FrameFormat::Fields();
-    for (std::size_t f = 1; f < kGroups; ++f) {
+    for (const std::size_t f : channelField_) {
         const FrameFormat::Field& field = fields[f];
         row_.Put(',');
         if (field.text) row_.PutText(groups_.text[f]);

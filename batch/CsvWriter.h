@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/RowBuffer.h"
+#include "presentation/ChannelTable.h"
 
 #include <QStringView>
 #include <array>
@@ -10,9 +11,10 @@
 #include <vector>
 
 // Writes frames as RFC 4180 CSV in UTF-8 with "\n" line ends, one row per
-// frame line: the frame number, every field of the frame in frame order
-// (calibrated numbers, raw texts), the eleven status texts the window shows
-// and the frame text. Numbers are the calibrated doubles as the shortest text
+// frame line: the frame number, the eleven channels in the channel table's
+// order (calibrated numbers, raw texts), the eleven status texts the window
+// shows and the frame text. Column names come from the channel and status
+// tables. Numbers are the calibrated doubles as the shortest text
 // that reads back to the same value, always with "." as decimal point.
 //
 // Logs hold frames by the hundred thousand, so the row is built from texts
@@ -41,6 +43,7 @@ private:
     const std::string& StatusCells(std::int32_t word);
 
     std::array<std::array<std::string, 256>, kGroups> numberTexts_;
+    std::array<std::size_t, ChannelTable::kCount> channelField_{};  // frame field of each channel
     std::array<std::array<std::int16_t, 128>, 128> pairValue_;
     // The status texts depend only on the bits of the word the items read;
     // their cells (",ON,SRLL,...") are made on first use for each pattern.

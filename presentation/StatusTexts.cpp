@@ -22,17 +22,17 @@ constexpr Case kSunMode[] = {{0x1000, u"AUTO"}, {0x0000, u"MANUAL"}};
 constexpr Case kSunThreshold[] = {{0x2000, u"1"}, {0x0000, u"0"}};
 
 constexpr Item kItems[kCount] = {
-    {u"FM Transmitter Power", 0x0001, kPower},
-    {u"Protocol   ", 0x0002, kProtocol},
-    {u"Operation Mode", 0x0004, kMode},
-    {u"Memory Status", 0x0018, kMemory},
-    {u"Packet Interval", 0x00E0, kInterval},
-    {u"Sensor Flag", 0x0100, kSensor},
-    {u"Antenna Flag", 0x0200, kAntenna},
-    {u"Paddle Flag", 0x0400, kPaddle},
-    {u"Sun Sensor Power Flag", 0x0800, kSunPower},
-    {u"Sun Sensor Mode", 0x1000, kSunMode},
-    {u"Sun Sensor Threshold", 0x2000, kSunThreshold},
+    {u"FM Transmitter Power", 0x0001, kPower, "fm_transmitter_power"},
+    {u"Protocol   ", 0x0002, kProtocol, "protocol"},
+    {u"Operation Mode", 0x0004, kMode, "operation_mode"},
+    {u"Memory Status", 0x0018, kMemory, "memory_status"},
+    {u"Packet Interval", 0x00E0, kInterval, "packet_interval"},
+    {u"Sensor Flag", 0x0100, kSensor, "sensor_flag"},
+    {u"Antenna Flag", 0x0200, kAntenna, "antenna_flag"},
+    {u"Paddle Flag", 0x0400, kPaddle, "paddle_flag"},
+    {u"Sun Sensor Power Flag", 0x0800, kSunPower, "sun_sensor_power"},
+    {u"Sun Sensor Mode", 0x1000, kSunMode, "sun_sensor_mode"},
+    {u"Sun Sensor Threshold", 0x2000, kSunThreshold, "sun_sensor_threshold"},
 };
 
 } // namespace

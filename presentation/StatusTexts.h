@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 // The eleven items of the satellite's status word. Each item masks the word
 // and looks the masked value up among its cases; a value no case lists shows
@@ -20,6 +21,7 @@ struct Item {
     QStringView name;  // the window's status label caption, trailing blanks included
     std::int32_t mask;
     std::span<const Case> cases;  // in the order they are tested
+    std::string_view csvColumn;   // CSV column of the batch decoder and the exports
 };
 
 inline constexpr int kCount = 11;

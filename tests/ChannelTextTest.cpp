@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <vector>
 
 namespace {
 
@@ -63,6 +64,30 @@ TEST(ChannelTable, NamesAndUnitsAreTheLabelCaptions) {
                                   "Status", "Sun Sensor Threshold", "Sun Sensor Status ",
                                   "Temp EPS Circuit", "COMM Temp"}));
     EXPECT_EQ(units, QStringList({"V", "V", "mA", "V", "V", " ", " ", " ", " ", "C", "C"}));
+}
+
+// A row added to one table and not the other would leave a channel without a
+// value, or a field decoded into nothing: each channel must be filled by
+// exactly one frame field, and each field after the marker must fill a channel.
+TEST(ChannelTable, EachChannelIsFilledByExactlyOneFrameField) {
+    const auto fields = FrameFormat::Fields();
+    std::vector<int> fieldUses(fields.size(), 0);
+    for (const auto& channel : ChannelTable::kChannels) {
+        int filledBy = 0;
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            const bool fills = (channel.number && fields[f].number == channel.number) ||
+                               (channel.text && fields[f].text == channel.text);
+            if (fills) {
+                ++filledBy;
+                ++fieldUses[f];
+            }
+        }
+        EXPECT_EQ(filledBy, 1) << channel.csvColumn;
+        // Text channels plot a reading of their text; number channels their number.
+        EXPECT_EQ(channel.plot == ChannelTable::Plot::DecimalReading, channel.text != nullptr)
+            << channel.csvColumn;
+    }
+    for (std::size_t f = 1; f < fields.size(); ++f) EXPECT_EQ(fieldUses[f], 1) << "field " << f;
 }
 
 TEST(ChannelTable, IndexOutsideTableGivesEmptyText) {

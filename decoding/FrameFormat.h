@@ -8,6 +8,19 @@
 
 // The beacon frame: "ZORV" and eleven fields at fixed places, 30 characters
 // after normalisation, hexadecimal throughout, no separators and no checksum.
+//
+// This header is the frame rule. Three fast paths restate parts of it for
+// speed, and must change with it:
+// - MarkerPrefix: which raw lines can normalise to a line starting "ZORV"
+//   (first non-blank characters z, o, r, v in either case);
+// - LogScanner: Normalize for ASCII lines done in place on bytes (blanks
+//   dropped, a-z upper-cased), the 30-character length test, and the longest
+//   raw line that can still normalise to 30 characters;
+// - CsvWriter (batch/): the field reading of two-character fields by a table
+//   filled from HexValue, and the frame text's grouping.
+// The log-reader fuzz target and the scanner tests compare the first two with
+// a plain reading of this rule; the batch decoder tests compare the CSV with an
+// independent decoder.
 namespace FrameFormat {
 
 inline constexpr int kLength = 30;

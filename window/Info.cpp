@@ -96,6 +96,8 @@ Info::Info()
 }
 
 void Info::Load() {
-    Label2->setText(QStringLiteral("Version ") + QStringLiteral("1.1") + QStringLiteral("    (") +
+    // The version is the project's own (CMake's project version), so the dialog
+    // and the build never disagree.
+    Label2->setText(QStringLiteral("Version ") + QStringLiteral(ZORV_VERSION) + QStringLiteral("    (") +
                     QStringLiteral("20 May 2009") + QStringLiteral(")"));
 }

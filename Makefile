@@ -1,8 +1,9 @@
 # Quick start: `make run` starts the program, `make test` runs every test.
 # Both install what is missing first (Debian 12, apt-get).
 
+# The build settings live in CMakePresets.json; the targets call its presets
+# ("default", "asan", "fuzz"), and the folders here may be moved.
 BUILD_DIR ?= build
-BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build run test clean
@@ -13,7 +14,7 @@ deps:
 	@./scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
+	@cmake --preset default -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR)
@@ -36,19 +37,16 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 JOBS ?= 2
-SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
-	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: test-asan fuzz install
 
 test-asan: deps
-	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_SANITIZE=ON -DZORV_BUILD_BENCH=OFF >/dev/null
-	@$(SANITIZER_ENV) cmake --build $(ASAN_DIR) -j $(JOBS)
-	$(SANITIZER_ENV) ctest --test-dir $(ASAN_DIR) --output-on-failure
+	@cmake --preset asan -B $(ASAN_DIR) >/dev/null
+	@cmake --build $(ASAN_DIR) -j $(JOBS)
+	ctest --preset asan --test-dir $(ASAN_DIR)
 
 fuzz: deps
-	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DZORV_BUILD_FUZZERS=ON -DZORV_BUILD_TESTS=OFF -DZORV_BUILD_BENCH=OFF >/dev/null
+	@cmake --preset fuzz -B $(FUZZ_DIR) >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target zorv_fuzzers
 	./fuzz/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
 

@@ -12,6 +12,11 @@ namespace {
 
 QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// The temporary file's name, whatever the target is called: 11 bytes, well
+// inside the 255 that a folder entry may have, where "." + name + a suffix
+// would not be for the longest names.
+constexpr char kTempName[] = ".zorvXXXXXX";
+
 // Mode for a file that does not exist yet: what open(2) would give under the
 // process's umask. mkstemp creates 0600, which would hide reports from others.
 mode_t NewFileMode() {
@@ -43,8 +48,7 @@ QString ReplaceFile(const QString& path, const QByteArray& contents) {
     const QByteArray target = QFile::encodeName(path);
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
-    const QByteArray name = target.mid(slash + 1);
-    QByteArray temp = folder + '.' + name + ".XXXXXX";
+    QByteArray temp = folder + kTempName;
 
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return Reason(errno);

@@ -6,6 +6,8 @@
 // Replaces the file at `path` with `contents` as a whole: the bytes go to a new
 // file in the same folder, which is then renamed over the old one. A crash or a
 // full disk therefore leaves either the old file or the new one, never a cut one.
+// The temporary file has a short name of its own, so any name the file system
+// allows at `path` can be written.
 // A link at `path` is replaced by the file; whatever it pointed at is untouched.
 //
 // Returns an empty string on success, otherwise the reason, ready to show

@@ -28,6 +28,16 @@ mode_t NewFileMode() {
     return mode;
 }
 
+// 0 when the user may write the existing regular file `path`, else the errno
+// to report. The system decides for everyone but root, ACLs and read-only
+// mounts included. Root is granted every write, so for root the mode bits
+// stand for the protection the owner chose: a file without any write bit is
+// not written.
+int WriteDenied(const char* path, const struct stat& existing) {
+    if (::geteuid() == 0) return (existing.st_mode & 0222) != 0 ? 0 : EACCES;
+    return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 bool WriteAll(int fd, const char* data, qsizetype size) {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
@@ -48,17 +58,20 @@ QString ReplaceFile(const QString& path, const QByteArray& contents) {
     const QByteArray target = QFile::encodeName(path);
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
-    QByteArray temp = folder + kTempName;
 
+    // The entry itself, not what a symbolic link points at: the link is
+    // replaced, so its target's mode and protection are not this file's.
+    struct stat existing {};
+    const bool regular = ::lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+    if (regular) {
+        if (const int denied = WriteDenied(target.constData(), existing)) return Reason(denied);
+    }
+
+    QByteArray temp = folder + kTempName;
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return Reason(errno);
 
-    struct stat existing {};
-    const mode_t mode =
-        ::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode)
-            ? (existing.st_mode & 07777)
-            : NewFileMode();
-
+    const mode_t mode = regular ? (existing.st_mode & 07777) : NewFileMode();
     int error = 0;
     if (!WriteAll(fd, contents.constData(), contents.size())) error = errno;
     if (!error && ::fchmod(fd, mode) != 0) error = errno;

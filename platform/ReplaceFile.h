@@ -8,7 +8,14 @@
 // full disk therefore leaves either the old file or the new one, never a cut one.
 // The temporary file has a short name of its own, so any name the file system
 // allows at `path` can be written.
-// A link at `path` is replaced by the file; whatever it pointed at is untouched.
+//
+// A link at `path`, symbolic or hard, is replaced by a new file; whatever it
+// pointed at, or shared its contents, is never written.
+//
+// An existing file the user may not write (mode 0444, say) is left as it is
+// and reported as a failure, although the folder would let it be replaced: the
+// protection is the user's own choice. Root passes every permission check, so
+// for root a file without any write bit counts as protected.
 //
 // Returns an empty string on success, otherwise the reason, ready to show
 // ("Permission denied").

@@ -183,8 +183,40 @@ const WriteCase kCases[] = {
      NewMode::Fresh},
     {"Name255BytesReplacingAFile", NameOfBytes(255, "p"),
      [](const Maker& m) { m.File(NameOfBytes(255, "p"), kOld.repeated(40), 0640); }, Folder::Open, User::This, 0},
+
+    // A file the user protected is not replaced, whoever the user is.
+    {"ProtectedFile0444", kInfo, [](const Maker& m) { m.File(kInfo, kOld, 0444); }, Folder::Open, User::This,
+     EACCES},
+    {"ProtectedFile0400", kInfo, [](const Maker& m) { m.File(kInfo, kOld, 0400); }, Folder::Open, User::This,
+     EACCES},
+    {"ProtectedFile0555", kInfo, [](const Maker& m) { m.File(kInfo, kOld, 0555); }, Folder::Open, User::This,
+     EACCES},
+    {"ProtectedFile0444AsPlainUser", kInfo, [](const Maker& m) { m.File(kInfo, kOld, 0444); }, Folder::Open,
+     User::Plain, EACCES},
     {"WritableFile0640KeepsItsMode", kInfo, [](const Maker& m) { m.File(kInfo, kOld.repeated(40), 0640); },
      Folder::Open, User::This, 0},
+
+    // A link is replaced by a new file; what it points at is never written.
+    // The new file does not take the protection of a file it never was.
+    {"SymbolicLinkToProtectedFile", kInfo,
+     [](const Maker& m) {
+         m.File("real.info", kOld, 0444);
+         m.SymbolicLink(kInfo, "../real.info");
+     },
+     Folder::Open, User::This, 0, NewMode::Fresh},
+    {"SymbolicLinkToWritableFile", kInfo,
+     [](const Maker& m) {
+         m.File("real.info", kOld, 0600);
+         m.SymbolicLink(kInfo, "../real.info");
+     },
+     Folder::Open, User::This, 0, NewMode::Fresh},
+    {"HardLink", kInfo,
+     [](const Maker& m) {
+         m.File("real.info", kOld, 0644);
+         m.HardLink(kInfo, "real.info");
+     },
+     Folder::Open, User::This, 0},
+
 };
 
 class ReplaceFileTest : public testing::TestWithParam<WriteCase> {

@@ -17,6 +17,12 @@
 // protection is the user's own choice. Root passes every permission check, so
 // for root a file without any write bit counts as protected.
 //
+// When the folder takes no new file but the file at `path` is writable (and is
+// no link), the file is written in place: the whole contents in one write over
+// the old bytes, then cut to their length. A short write is a failure, after
+// which the file gets its old bytes back; only a crash during that one write
+// could leave a mix of old and new.
+//
 // Returns an empty string on success, otherwise the reason, ready to show
 // ("Permission denied").
 QString ReplaceFile(const QString& path, const QByteArray& contents);

@@ -18,10 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <grp.h>
 #include <map>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,16 +80,31 @@ std::map<QString, QByteArray> Snapshot(const QString& base) {
 }
 
 // Runs ReplaceFile as a user the permission checks apply to: this process when
-// it is not root, otherwise a child process that has dropped to nobody.
-QString ReplaceAsPlainUser(const QString& path, const QByteArray& contents) {
-    if (!IsRoot()) return ReplaceFile(path, contents);
+// it is not root, otherwise a child process that has dropped to nobody. With a
+// `fileSizeLimit`, writes past that many bytes stop short.
+QString ReplaceAsPlainUser(const QString& path, const QByteArray& contents,
+                           rlim_t fileSizeLimit = RLIM_INFINITY) {
+    if (!IsRoot()) {
+        rlimit before {};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        rlimit limited = before;
+        limited.rlim_cur = fileSizeLimit;
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        const QString reason = ReplaceFile(path, contents);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, handler);
+        return reason;
+    }
     int fds[2];
     if (::pipe(fds) != 0) return QStringLiteral("<no pipe>");
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
+        const rlimit limited{fileSizeLimit, fileSizeLimit};
         if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-            ::setresuid(kNobody, kNobody, kNobody) != 0)
+            ::setresuid(kNobody, kNobody, kNobody) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR ||
+            ::setrlimit(RLIMIT_FSIZE, &limited) != 0)
             ::_exit(3);
         const QByteArray reason = ReplaceFile(path, contents).toUtf8();
         const bool sent = ::write(fds[1], reason.constData(), static_cast<size_t>(reason.size())) == reason.size();
@@ -217,9 +234,30 @@ const WriteCase kCases[] = {
      },
      Folder::Open, User::This, 0},
 
+    // A folder without write permission: a writable plain file is written in
+    // place, anything else fails and stays as it was.
+    {"LockedFolderFileLongerBefore", kInfo, [](const Maker& m) { m.File(kInfo, kOld.repeated(40), 0644); },
+     Folder::Locked, User::Plain, 0},
+    {"LockedFolderFileShorterBefore", kInfo, [](const Maker& m) { m.File(kInfo, "ZORV\r\n", 0620); },
+     Folder::Locked, User::Plain, 0},
+    {"LockedFolderNoFile", kInfo, [](const Maker&) {}, Folder::Locked, User::Plain, EACCES},
+    {"LockedFolderProtectedFile", kInfo, [](const Maker& m) { m.File(kInfo, kOld, 0444); }, Folder::Locked,
+     User::Plain, EACCES},
+    {"LockedFolderSymbolicLink", kInfo,
+     [](const Maker& m) {
+         m.File("real.info", kOld, 0644);
+         m.SymbolicLink(kInfo, "../real.info");
+     },
+     Folder::Locked, User::Plain, EACCES},
+    {"LockedFolderHardLink", kInfo,
+     [](const Maker& m) {
+         m.File("real.info", kOld, 0644);
+         m.HardLink(kInfo, "real.info");
+     },
+     Folder::Locked, User::Plain, EACCES},
 };
 
-class ReplaceFileTest : public testing::TestWithParam<WriteCase> {
+class ReplaceFileInFolder : public testing::Test {
 protected:
     void TearDown() override {
         // Lets the folder be removed when the tests do not run as root.
@@ -227,6 +265,8 @@ protected:
     }
     QTemporaryDir dir_;
 };
+
+class ReplaceFileTest : public ReplaceFileInFolder, public testing::WithParamInterface<WriteCase> {};
 
 TEST_P(ReplaceFileTest, WritesWholeOrLeavesEverythingAsItWas) {
     const WriteCase& c = GetParam();
@@ -259,6 +299,27 @@ TEST_P(ReplaceFileTest, WritesWholeOrLeavesEverythingAsItWas) {
         EXPECT_EQ(now.st_nlink, 1u) << "the written file shares its bytes with another name";
     }
     EXPECT_EQ(Snapshot(dir_.path()), expected);
+}
+
+// In place, a write that stops short (here at the file size limit) is a
+// failure, and the file gets back its old bytes and its old length.
+TEST_F(ReplaceFileInFolder, ShortWriteInPlaceLeavesTheOldFile) {
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
+    const Maker maker(dir_.path(), true);
+    maker.Folder("box", 0755);
+    maker.File(kInfo, kOld, 0644);
+    ASSERT_EQ(::chmod(QFile::encodeName(maker.Path("box")).constData(), 0555), 0);
+    if (HasFatalFailure()) return;
+    ASSERT_LT(kOld.size(), 64);
+    ASSERT_GT(kReport.size(), 64);
+
+    const auto before = Snapshot(dir_.path());
+    const QString reason = ReplaceAsPlainUser(maker.Path(kInfo), kReport, 64);
+    // The reserved room tells a size limit from a full disk where the file
+    // system can reserve; elsewhere the reason is a full disk.
+    EXPECT_TRUE(reason == Reason(EFBIG) || reason == Reason(ENOSPC)) << reason.toStdString();
+    EXPECT_EQ(Snapshot(dir_.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileTest, testing::ValuesIn(kCases),

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +13,11 @@ namespace {
 
 QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// The temporary file's name, whatever the target is called: 11 bytes, well
+// inside the 255 that a folder entry may have, where "." + name + a suffix
+// would not be for the longest names.
+constexpr char kTempName[] = ".zorvXXXXXX";
+
 // Mode for a file that does not exist yet: what open(2) would give under the
 // process's umask. mkstemp creates 0600, which would hide reports from others.
 mode_t NewFileMode() {
@@ -21,6 +27,16 @@ mode_t NewFileMode() {
         return static_cast<mode_t>(0666 & ~mask);
     }();
     return mode;
+}
+
+// 0 when the user may write the existing regular file `path`, else the errno
+// to report. The system decides for everyone but root, ACLs and read-only
+// mounts included. Root is granted every write, so for root the mode bits
+// stand for the protection the owner chose: a file without any write bit is
+// not written.
+int WriteDenied(const char* path, const struct stat& existing) {
+    if (::geteuid() == 0) return (existing.st_mode & 0222) != 0 ? 0 : EACCES;
+    return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 bool WriteAll(int fd, const char* data, qsizetype size) {
@@ -36,6 +52,80 @@ bool WriteAll(int fd, const char* data, qsizetype size) {
     return true;
 }
 
+// Fills `bytes` from the start of the file, or less when the file ends
+// first. Gives 0 or the errno.
+int ReadFromStart(int fd, QByteArray& bytes) {
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got), got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        got += n;
+    }
+    bytes.truncate(got);
+    return 0;
+}
+
+// Writes `contents` over the regular file `path` in place, for a folder that
+// takes no new file. Only a file with a single name qualifies: through a
+// symbolic or a hard link the bytes would land in a file other names share.
+// The new bytes go over the old ones in one write of the full length, and the
+// file is cut to that length only afterwards. Where the file system can, the
+// space is reserved first, so a full disk fails before anything is written.
+// A short write, or a cut that fails, is a failure: the old bytes the write
+// covered, read beforehand, are put back and the file gets its old length.
+// Gives 0 or the errno to report; `folderError` when the file does not
+// qualify.
+int WriteInPlace(const char* path, const QByteArray& contents, int folderError) {
+    // Read access as well, for the bytes to put back: a file the user may
+    // write but not read is not written in place.
+    const int fd = ::open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP ? folderError : errno;
+    const off_t size = contents.size();
+    struct stat file {};
+    QByteArray old;
+    int error = 0;
+    if (::fstat(fd, &file) != 0) error = errno;
+    else if (!S_ISREG(file.st_mode) || file.st_nlink != 1) error = folderError;
+    if (!error) {
+        old.resize(static_cast<qsizetype>(std::min(size, file.st_size)));
+        error = ReadFromStart(fd, old);
+    }
+    bool reserved = false;
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (!error && size > file.st_size) {
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) reserved = true;
+        else if (errno != EOPNOTSUPP && errno != ENOSYS) error = errno;
+    }
+#endif
+    bool changed = false;
+    if (!error) {
+        ssize_t written;
+        do written = ::pwrite(fd, contents.constData(), static_cast<size_t>(size), 0);
+        while (written < 0 && errno == EINTR);
+        if (written < 0) {
+            error = errno;
+        } else if (written != size) {
+            // A short write gives no errno. With the room reserved, the file
+            // size limit stopped it; otherwise most likely a full disk.
+            error = reserved ? EFBIG : ENOSPC;
+            changed = written > 0;
+        }
+    }
+    if (!error && file.st_size > size && ::ftruncate(fd, size) != 0) {
+        error = errno;
+        changed = true;
+    }
+    if (changed) {
+        // Over bytes the file had, so no new room is needed.
+        (void)!::pwrite(fd, old.constData(), static_cast<size_t>(old.size()), 0);
+        (void)!::ftruncate(fd, file.st_size);
+    }
+    if (::close(fd) != 0 && !error) error = errno;
+    return error;
+}
+
 } // namespace
 
 QString ReplaceFile(const QString& path, const QByteArray& contents) {
@@ -43,18 +133,25 @@ QString ReplaceFile(const QString& path, const QByteArray& contents) {
     const QByteArray target = QFile::encodeName(path);
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
-    const QByteArray name = target.mid(slash + 1);
-    QByteArray temp = folder + '.' + name + ".XXXXXX";
 
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return Reason(errno);
-
+    // The entry itself, not what a symbolic link points at: the link is
+    // replaced, so its target's mode and protection are not this file's.
     struct stat existing {};
-    const mode_t mode =
-        ::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode)
-            ? (existing.st_mode & 07777)
-            : NewFileMode();
+    const bool regular = ::lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+    if (regular) {
+        if (const int denied = WriteDenied(target.constData(), existing)) return Reason(denied);
+    }
 
+    QByteArray temp = folder + kTempName;
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        const int error = errno;
+        if (error != EACCES || !regular) return Reason(error);
+        const int inPlace = WriteInPlace(target.constData(), contents, error);
+        return inPlace ? Reason(inPlace) : QString();
+    }
+
+    const mode_t mode = regular ? (existing.st_mode & 07777) : NewFileMode();
     int error = 0;
     if (!WriteAll(fd, contents.constData(), contents.size())) error = errno;
     if (!error && ::fchmod(fd, mode) != 0) error = errno;

@@ -6,7 +6,22 @@
 // Replaces the file at `path` with `contents` as a whole: the bytes go to a new
 // file in the same folder, which is then renamed over the old one. A crash or a
 // full disk therefore leaves either the old file or the new one, never a cut one.
-// A link at `path` is replaced by the file; whatever it pointed at is untouched.
+// The temporary file has a short name of its own, so any name the file system
+// allows at `path` can be written.
+//
+// A link at `path`, symbolic or hard, is replaced by a new file; whatever it
+// pointed at, or shared its contents, is never written.
+//
+// An existing file the user may not write (mode 0444, say) is left as it is
+// and reported as a failure, although the folder would let it be replaced: the
+// protection is the user's own choice. Root passes every permission check, so
+// for root a file without any write bit counts as protected.
+//
+// When the folder takes no new file but the file at `path` is writable (and is
+// no link), the file is written in place: the whole contents in one write over
+// the old bytes, then cut to their length. A short write is a failure, after
+// which the file gets its old bytes back; only a crash during that one write
+// could leave a mix of old and new.
 //
 // Returns an empty string on success, otherwise the reason, ready to show
 // ("Permission denied").

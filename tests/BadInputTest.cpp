@@ -136,6 +136,16 @@ const BadInput kCases[] = {
          return p;
      },
      2, "", true},
+    // The user protected the info file: it keeps its bytes, the load its frames.
+    {"InfoFileWriteProtected",
+     [](const QDir& d) {
+         WriteFile(d.filePath("pass1.info"), "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60\r\n");
+         QFile::setPermissions(d.filePath("pass1.info"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+         const QString p = d.filePath("pass1.txt");
+         WriteFile(p, kFrame + "\r\n" + kFrame);
+         return p;
+     },
+     2, "", true},
 };
 
 // Every entry below `dir`, hidden ones too, with its size, time and content

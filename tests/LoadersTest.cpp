@@ -193,6 +193,20 @@ TEST_F(LoaderTest, LogNamedLikeItsInfoFileIsNeverOverwritten) {
     EXPECT_EQ(ReadAll(target), bytes);
 }
 
+// 250 bytes before the first ".": the info name has 255, the most a folder
+// entry may have, and is written like any other.
+TEST_F(LoaderTest, LongestInfoNameIsWritten) {
+    const QString stem(250, u'p');
+    const QString log = Write(stem + ".txt", Frames(1, 2).toLatin1());
+    const LoadResult result = LoadLogFile(store_, log);
+    EXPECT_TRUE(result.infoError.isEmpty()) << result.infoError.toStdString();
+    EXPECT_EQ(store_.BeaconCount, 2);
+    EXPECT_EQ(store_.InfoPath, dir_.filePath(stem + ".info"));
+    EXPECT_EQ(ReadAll(store_.InfoPath), InfoHeader());
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({stem + ".info", stem + ".txt"}));
+}
+
 TEST(InfoHeaderTest, Bytes) {
     const QByteArray header = InfoHeader();
     EXPECT_TRUE(header.startsWith("ZORV-I Telemetry Decoder   "));

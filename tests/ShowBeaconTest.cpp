@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -215,6 +216,9 @@ struct FailureCase {
     const char* name;
     const char* infoPath;  // inside the test folder, which also holds a file "plain"
     int error;  // errno of the reason, which the note shows in the user's language
+    // Whether an info file stands at the path already, write-protected (0444):
+    // it must keep its bytes and its mode.
+    bool protectedFile = false;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -222,6 +226,7 @@ void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 const FailureCase kFailures[] = {
     {"MissingFolder", "no-such-folder/zorv1_cw.info", ENOENT},
     {"BelowARegularFile", "plain/zorv1_cw.info", ENOTDIR},
+    {"WriteProtectedFile", "protected.info", EACCES, true},
 };
 
 class ReportFailureTest : public ShowBeaconTest,
@@ -235,6 +240,14 @@ TEST_P(ReportFailureTest, DisplayCompleteNoteUntilNextGoodWrite) {
     }
     Load("ZORV123456789ABCDEF0123456789A");
     const QString badPath = dir.filePath(GetParam().infoPath);
+    const QByteArray earlier = "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60\r\n";
+    if (GetParam().protectedFile) {
+        QFile file(badPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(earlier), earlier.size());
+        file.close();
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
     store.InfoPath = badPath;
     const QRect chartBefore = form.MSChart1->geometry();
 
@@ -247,6 +260,14 @@ TEST_P(ReportFailureTest, DisplayCompleteNoteUntilNextGoodWrite) {
     EXPECT_TRUE(form.ReportNote->text().contains(reason));
     EXPECT_EQ(form.MSChart1->geometry(), chartBefore);
     EXPECT_TRUE(form.Frame1->geometry().contains(form.ReportNote->geometry()));
+    if (GetParam().protectedFile) {
+        EXPECT_EQ(InfoFile(), earlier);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(badPath).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0444u);
+    } else {
+        EXPECT_FALSE(QFile::exists(badPath));
+    }
 
     store.InfoPath = dir.filePath("good.info");
     EXPECT_EQ(ShowBeacon(form, store, 1), QString());

@@ -177,6 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"FrameMissing", {"--frame"}, 2, "zorv1-decode: "},
         ExitCase{"UnknownOption", {"--xml"}, 2, "zorv1-decode: "},
         ExitCase{"TwoFiles", {"a", "b"}, 2, "zorv1-decode: "},
+        ExitCase{"EmptyFileName", {""}, 2, "zorv1-decode: FILE is an empty name"},
+        ExitCase{"EmptyFileNameAfterDashes", {"--csv", "--", ""}, 2, "zorv1-decode: FILE is an empty name"},
         ExitCase{"CsvAndReport", {"--csv", "--report"}, 2, "zorv1-decode: "}),
     [](const auto& info) { return std::string(info.param.name); });
 

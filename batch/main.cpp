@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
                     "  --report     the 13-line report of each frame, as the window's info\n"
                     "               file holds it (Windows-1252, CR LF, the locale's\n"
                     "               decimal separator)\n"
-                    "  --frame N    only frame N (1-based)\n"
+                    "  --frame N    only frame N (1-based); reading stops there\n"
                     "  --help       this text\n",
                     BatchOptions::Usage());
         return 0;
@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
             csv.AppendRow(out, frameNumber, frameLine);
         }
         if (out.size() >= kFlushSize) written = Flush(out) && written;
+        // The one frame asked for is out: nothing after it is read.
+        if (options.frame) scanner.Stop();
     });
     written = Flush(out) && written;
     if (!read) {

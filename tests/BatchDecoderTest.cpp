@@ -199,6 +199,24 @@ INSTANTIATE_TEST_SUITE_P(
                     LiveCase{"NamedPipeCsv", {"--csv"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --frame N reads no further than frame N: the decoder ends with its row
+// although the input stays open and more frames wait in it.
+TEST(BatchDecoderTest, FrameStopsReading) {
+    QByteArray log;
+    for (const char* field : {"11", "22", "33"}) log += "ZORV" + QByteArray(field) + QByteArray(24, '0') + "\n";
+    const QByteArray expected = FromFile({"--frame", "2"}, log);
+    ASSERT_TRUE(expected.startsWith(kHeader + "2,"));
+    ASSERT_TRUE(expected.endsWith(",ZORV 22 00 00 00 00 0000 0000 00 00 00 00\n"));
+    for (const bool namedPipe : {false, true}) {
+        LiveWriter live({"--frame", "2"}, namedPipe);
+        live.Write(log);
+        EXPECT_TRUE(live.process.waitForFinished(20000)) << "named pipe: " << namedPipe;
+        EXPECT_EQ(live.process.exitCode(), 0);
+        EXPECT_EQ(live.process.readAllStandardOutput(), expected);
+        live.Close();
+    }
+}
+
 // The report block of the worked example frame, as the window's info file holds it.
 const QByteArray kWorkedReport =
     "ZORV 12 34 56 78 9A BCDE F012 34 56 78 9A\r\n"

@@ -64,6 +64,11 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
         } else if (haveFile) {
             error = QStringLiteral("only one FILE can be given");
             return options;
+        } else if (arg.isEmpty()) {
+            // Most likely an unset shell variable; reading standard input
+            // instead would hang or decode the wrong thing.
+            error = QStringLiteral("FILE is an empty name (\"-\" reads standard input)");
+            return options;
         } else {
             options.file = arg;
             haveFile = true;

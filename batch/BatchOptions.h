@@ -14,7 +14,7 @@ struct BatchOptions {
     // Only this 1-based frame. Numbers beyond 64 bits select no frame at all.
     std::optional<std::uint64_t> frame;
     bool frameBeyondRange = false;
-    QString file;  // empty or "-": standard input
+    QString file;  // not given (empty) or "-": standard input
     bool help = false;
 
     // Returns the options, or sets `error` to what is wrong with the words.

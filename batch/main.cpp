@@ -3,6 +3,7 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/CsvWriter.h"
+#include "batch/LiveInput.h"
 #include "decoding/FrameFormat.h"
 #include "decoding/LogScanner.h"
 #include "decoding/OpenLog.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QStringList>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -26,6 +28,12 @@ bool Flush(std::string& out) {
     const bool ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
     out.clear();
     return ok;
+}
+
+// Out of the program now, not just into the C library's buffer.
+bool FlushNow(std::string& out) {
+    const bool ok = Flush(out);
+    return std::fflush(stdout) == 0 && ok;
 }
 
 } // namespace
@@ -49,7 +57,7 @@ int main(int argc, char** argv) {
                     "  --report     the 13-line report of each frame, as the window's info\n"
                     "               file holds it (Windows-1252, CR LF, the locale's\n"
                     "               decimal separator)\n"
-                    "  --frame N    only frame N (1-based)\n"
+                    "  --frame N    only frame N (1-based); reading stops there\n"
                     "  --help       this text\n",
                     BatchOptions::Usage());
         return 0;
@@ -73,7 +81,17 @@ int main(int argc, char** argv) {
     std::uint64_t frameNumber = 0;
     LogScanner scanner;
     CsvWriter csv;
-    const bool read = scanner.Scan(input, [&](QStringView frameLine) {
+    // A pipe, a terminal or a device may be live (`tail -f pass.txt |`): what
+    // one read gave goes out before the next read, which may wait, so rows
+    // appear as their frames come and a kill loses none. A regular file keeps
+    // its output in large blocks.
+    std::optional<LiveInput> live;
+    if (input.isSequential()) {
+        live.emplace(input.handle(), [&] {
+            if (!out.empty()) written = FlushNow(out) && written;
+        });
+    }
+    const bool read = scanner.Scan(live ? static_cast<QIODevice&>(*live) : input, [&](QStringView frameLine) {
         ++frameNumber;
         if (options.frameBeyondRange || (options.frame && *options.frame != frameNumber)) return;
         if (report) {
@@ -82,6 +100,8 @@ int main(int argc, char** argv) {
             csv.AppendRow(out, frameNumber, frameLine);
         }
         if (out.size() >= kFlushSize) written = Flush(out) && written;
+        // The one frame asked for is out: nothing after it is read.
+        if (options.frame) scanner.Stop();
     });
     written = Flush(out) && written;
     if (!read) {

@@ -122,7 +122,7 @@ const char* LogScanner::SkipNoise(const char* p, const char* end) {
 }
 
 void LogScanner::Process(const char* p, const char* end) {
-    while (p < end) {
+    while (p < end && !stopped_) {
         if (afterCr_) {
             afterCr_ = false;
             if (*p == '\n') {
@@ -187,6 +187,7 @@ bool LogScanner::Scan(QIODevice& in, const FrameHandler& onFrame) {
     onFrame_ = &onFrame;
     Reset();
     afterCr_ = false;
+    stopped_ = false;
     error_.clear();
     // A small log needs no megabyte: a file gets a buffer of its size (and a
     // byte to see its end at once), up to a chunk; a pipe always a chunk.
@@ -212,6 +213,7 @@ bool LogScanner::Scan(QIODevice& in, const FrameHandler& onFrame) {
         if (first && got >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) begin += 3;
         first = false;
         Process(begin, end);
+        if (stopped_) return true;
     }
     if (state_ == State::Collect) EndLine();  // last line without an end mark
     return true;

@@ -29,10 +29,14 @@ public:
     // Valid during the call only.
     using FrameHandler = std::function<void(QStringView frameLine)>;
 
-    // Reads `in` to its end. Returns false when reading fails; ErrorString()
-    // then gives the reason.
+    // Reads `in` to its end, or until the handler calls Stop(). Returns false
+    // when reading fails; ErrorString() then gives the reason.
     bool Scan(QIODevice& in, const FrameHandler& onFrame);
     QString ErrorString() const { return error_; }
+    // Called from the frame handler: the scan ends after this frame and reads
+    // nothing more, so a caller that has what it wants does not wait for the
+    // rest of a pipe.
+    void Stop() { stopped_ = true; }
 
     static constexpr qsizetype kChunkSize = 1 << 20;
     // 30 UTF-16 units come from at most 120 bytes of UTF-8.
@@ -54,6 +58,7 @@ private:
     std::size_t keptSize_ = 0;
     unsigned char high_ = 0;  // OR of the kept bytes: bit 7 set means not ASCII
     bool afterCr_ = false;    // a CR ended the last line; a LF right after it belongs to it
+    bool stopped_ = false;    // the handler asked for no more frames
     std::vector<char> buffer_;
     QString frame_;
     QString error_;

@@ -123,6 +123,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("frame lines differ from the plain reading");
     }
 
+    // Stopped at one of the frames (as zorv1-decode --frame does): exactly the
+    // frames up to it. The next input's full scan then checks that a stopped
+    // scanner starts afresh.
+    if (!expected.empty()) {
+        const std::size_t stopAt = 1 + size % expected.size();
+        std::vector<QString> upTo;
+        TrickleDevice again(bytes, 1 + static_cast<qint64>(size % 7));
+        if (!scanner.Scan(again, [&](QStringView line) {
+                upTo.push_back(line.toString());
+                if (upTo.size() == stopAt) scanner.Stop();
+            }))
+            Fail("scanner reported a read error");
+        if (upTo != std::vector<QString>(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(stopAt)))
+            Fail("a stopped scan gave other frames than those up to its stop");
+    }
+
     // The loader, from memory, exactly as LoadLogFile drives it.
     QBuffer buffer;
     buffer.setData(bytes);

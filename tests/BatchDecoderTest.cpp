@@ -1,4 +1,5 @@
 // Runs the real zorv1-decode binary and compares its output byte for byte.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -6,6 +7,7 @@
 #include "tests/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,6 +89,131 @@ TEST(BatchDecoderTest, FrameSelection) {
         const Result none = Decode({"--frame", beyond}, log);
         EXPECT_EQ(none.exitCode, 0) << beyond;
         EXPECT_EQ(none.out, kHeader) << beyond;
+    }
+}
+
+// Reads the decoder's standard output until it holds `size` bytes, the
+// decoder has ended, or 20 s have passed.
+QByteArray ReadAtLeast(QProcess& process, qsizetype size) {
+    QByteArray got;
+    QDeadlineTimer deadline(20000);
+    while (got.size() < size && !deadline.hasExpired()) {
+        got += process.readAllStandardOutput();
+        if (got.size() >= size) break;
+        if (!process.waitForReadyRead(static_cast<int>(deadline.remainingTime())) &&
+            process.state() == QProcess::NotRunning) {
+            got += process.readAllStandardOutput();
+            break;
+        }
+    }
+    return got;
+}
+
+// What the decoder writes for `log` read from a regular file.
+QByteArray FromFile(const QStringList& options, const QByteArray& log) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("pass.txt")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(log) == log.size());
+    file.close();
+    const Result run = Decode(options + QStringList{file.fileName()});
+    EXPECT_EQ(run.exitCode, 0);
+    return run.out;
+}
+
+// A writer that keeps the decoder's input open: its standard input, or a named
+// pipe given as FILE.
+class LiveWriter {
+public:
+    LiveWriter(QStringList options, bool namedPipe) {
+        if (namedPipe) {
+            fifo_ = dir_.filePath(QStringLiteral("live.txt"));
+            EXPECT_EQ(mkfifo(QFile::encodeName(fifo_).constData(), 0600), 0);
+            options << fifo_;
+        }
+        process.start(QStringLiteral(ZORV_DECODE_BINARY), options);
+        EXPECT_TRUE(process.waitForStarted());
+        if (namedPipe) {
+            pipe_.setFileName(fifo_);
+            EXPECT_TRUE(pipe_.open(QIODevice::WriteOnly | QIODevice::Unbuffered));  // waits for the reader
+        }
+    }
+    void Write(const QByteArray& bytes) {
+        if (pipe_.isOpen()) {
+            EXPECT_EQ(pipe_.write(bytes), bytes.size());
+        } else {
+            process.write(bytes);
+            EXPECT_TRUE(process.waitForBytesWritten(20000));
+        }
+    }
+    void Close() {
+        if (pipe_.isOpen()) pipe_.close();
+        else process.closeWriteChannel();
+    }
+
+    QProcess process;
+
+private:
+    QTemporaryDir dir_;
+    QString fifo_;
+    QFile pipe_;
+};
+
+struct LiveCase {
+    const char* name;
+    QStringList options;
+    bool namedPipe;
+    friend void PrintTo(const LiveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BatchLiveTest : public testing::TestWithParam<LiveCase> {};
+
+// `tail -f pass.txt | zorv1-decode`: the header at once and each frame's
+// output as soon as its line has ended, while the input stays open; in all,
+// the same bytes as from a file.
+TEST_P(BatchLiveTest, OutputAsFramesCome) {
+    const QByteArray lines[] = {"noise\r\nzorv 9c c4 50 a3 b2 0000 1a2c 80 00 5e 60\r\n",
+                                "ZORV123456789ABCDEF0123456789A\r"};
+    const QStringList& options = GetParam().options;
+    const QByteArray none = FromFile(options, {});
+    const QByteArray first = FromFile(options, lines[0]);
+    const QByteArray both = FromFile(options, lines[0] + lines[1]);
+    ASSERT_TRUE(both.startsWith(first) && first.startsWith(none) && both.size() > first.size());
+
+    LiveWriter live(options, GetParam().namedPipe);
+    EXPECT_EQ(ReadAtLeast(live.process, none.size()), none);
+    live.Write(lines[0]);
+    EXPECT_EQ(ReadAtLeast(live.process, first.size() - none.size()), first.mid(none.size()));
+    live.Write(lines[1]);
+    EXPECT_EQ(ReadAtLeast(live.process, both.size() - first.size()), both.mid(first.size()));
+    EXPECT_EQ(live.process.state(), QProcess::Running);
+    live.Close();
+    EXPECT_TRUE(live.process.waitForFinished(20000));
+    EXPECT_EQ(live.process.exitCode(), 0);
+    EXPECT_TRUE(live.process.readAllStandardOutput().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchLiveTest,
+    testing::Values(LiveCase{"StandardInputCsv", {}, false},
+                    LiveCase{"StandardInputReport", {"--report"}, false},
+                    LiveCase{"NamedPipeCsv", {"--csv"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --frame N reads no further than frame N: the decoder ends with its row
+// although the input stays open and more frames wait in it.
+TEST(BatchDecoderTest, FrameStopsReading) {
+    QByteArray log;
+    for (const char* field : {"11", "22", "33"}) log += "ZORV" + QByteArray(field) + QByteArray(24, '0') + "\n";
+    const QByteArray expected = FromFile({"--frame", "2"}, log);
+    ASSERT_TRUE(expected.startsWith(kHeader + "2,"));
+    ASSERT_TRUE(expected.endsWith(",ZORV 22 00 00 00 00 0000 0000 00 00 00 00\n"));
+    for (const bool namedPipe : {false, true}) {
+        LiveWriter live({"--frame", "2"}, namedPipe);
+        live.Write(log);
+        EXPECT_TRUE(live.process.waitForFinished(20000)) << "named pipe: " << namedPipe;
+        EXPECT_EQ(live.process.exitCode(), 0);
+        EXPECT_EQ(live.process.readAllStandardOutput(), expected);
+        live.Close();
     }
 }
 
@@ -177,6 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"FrameMissing", {"--frame"}, 2, "zorv1-decode: "},
         ExitCase{"UnknownOption", {"--xml"}, 2, "zorv1-decode: "},
         ExitCase{"TwoFiles", {"a", "b"}, 2, "zorv1-decode: "},
+        ExitCase{"EmptyFileName", {""}, 2, "zorv1-decode: FILE is an empty name"},
+        ExitCase{"EmptyFileNameAfterDashes", {"--csv", "--", ""}, 2, "zorv1-decode: FILE is an empty name"},
         ExitCase{"CsvAndReport", {"--csv", "--report"}, 2, "zorv1-decode: "}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -77,6 +77,38 @@ TEST(LogScannerTest, LongLines) {
     EXPECT_EQ(Frames(junk + kFrame + "\n" + kFrame), QStringList{kFrameText});
 }
 
+// Stop() from the handler ends the scan at that frame: the frames after it are
+// not handed over, nothing past the read that held its line end is taken, and
+// the next scan starts afresh.
+TEST(LogScannerTest, StopEndsTheScanAtThatFrame) {
+    const QByteArray log = "x\n" + kFrame + "\n" + kFrame + "\r\n" + kFrame + "\n";
+    const qint64 secondEnd = 2 + 31 + 31;  // through the second frame's CR
+    for (const qint64 step : {qint64(1), qint64(5), qint64(64)}) {
+        TrickleDevice device(log, step);
+        LogScanner scanner;
+        int frames = 0;
+        EXPECT_TRUE(scanner.Scan(device, [&](QStringView) {
+            if (++frames == 2) scanner.Stop();
+        }));
+        EXPECT_EQ(frames, 2) << step;
+        EXPECT_GE(device.Consumed(), secondEnd) << step;
+        EXPECT_LT(device.Consumed(), secondEnd + step) << step;
+        TrickleDevice again(log, step);
+        frames = 0;
+        EXPECT_TRUE(scanner.Scan(again, [&](QStringView) { ++frames; }));
+        EXPECT_EQ(frames, 3) << step;
+    }
+    // On the last line, which has no end mark.
+    TrickleDevice device(kFrame, 7);
+    LogScanner scanner;
+    QStringList lines;
+    EXPECT_TRUE(scanner.Scan(device, [&](QStringView line) {
+        lines << line.toString();
+        scanner.Stop();
+    }));
+    EXPECT_EQ(lines, QStringList{kFrameText});
+}
+
 TEST(LogScannerTest, ReadErrorIsReported) {
     TrickleDevice device(kFrame + "\n" + kFrame + "\n", 8, 16);
     LogScanner scanner;

@@ -15,6 +15,8 @@ public:
         open(QIODevice::ReadOnly);
     }
     bool isSequential() const override { return true; }
+    // How many bytes readers have taken so far.
+    qint64 Consumed() const { return pos_; }
 
 protected:
     qint64 readData(char* out, qint64 max) override {

@@ -1,0 +1,30 @@
+#include "batch/LiveInput.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <poll.h>
+#include <unistd.h>
+
+LiveInput::LiveInput(int fd, std::function<void()> beforeRead) : fd_(fd), beforeRead_(std::move(beforeRead)) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+qint64 LiveInput::readData(char* data, qint64 maxSize) {
+    beforeRead_();
+    const auto size = static_cast<std::size_t>(std::min<qint64>(maxSize, SSIZE_MAX));
+    for (;;) {
+        const ssize_t n = ::read(fd_, data, size);
+        if (n >= 0) return n;  // 0: the input has ended
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // A descriptor left non-blocking by whoever shares it: wait here.
+            pollfd wait{fd_, POLLIN, 0};
+            ::poll(&wait, 1, -1);
+            continue;
+        }
+        setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+        return -1;
+    }
+}

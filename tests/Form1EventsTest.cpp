@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +21,16 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <ostream>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -312,6 +323,65 @@ TEST_F(Form1EventsTest, UnreadableLogIsToldAndChangesNothingElse) {
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+struct NotRegularCase {
+    const char* name;
+    const char* path;  // "" for a named pipe made in the test's folder
+};
+
+void PrintTo(const NotRegularCase& c, std::ostream* os) { *os << c.name; }
+
+class NotARegularFileTest : public Form1EventsTest, public testing::WithParamInterface<NotRegularCase> {};
+
+// Opening a named pipe waits for a writer and /dev/zero never ends: either
+// would hold the window for good. The log is refused before anything opens it.
+TEST_P(NotARegularFileTest, IsRefusedAtOnceAndChangesNothing) {
+    QString path = QString::fromUtf8(GetParam().path);
+    if (path.isEmpty()) {
+        path = dir.FilePath("pipe.txt");
+        ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    Paste(3);
+    MoveTo(2);
+    const QString infoPath = store.InfoPath;
+    const QByteArray info = FileBytes(infoPath);
+    QStringList told;
+    form.TellOperator = [&told](const QString&, const QString& message) { told << message; };
+    AnswerDialog(path);
+    shown.clear();
+
+    // Should the load open the pipe after all, a writer comes after a while
+    // and ends it, so the test fails instead of hanging.
+    std::promise<void> finished;
+    std::thread writer([&path, done = finished.get_future()] {
+        if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    form.MenuFileOpen->trigger();
+    const qint64 elapsed = clock.elapsed();
+    finished.set_value();
+    writer.join();
+
+    EXPECT_LT(elapsed, 2000);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(path))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("not a regular file")) << told[0].toStdString();
+    EXPECT_EQ(form.Text7->text(), path);
+    EXPECT_EQ(store.BeaconCount, 3);
+    EXPECT_EQ(store.InfoPath, infoPath);
+    EXPECT_EQ(FileBytes(infoPath), info);
+    EXPECT_EQ(form.Text2->text(), "#2 / 3");
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NotARegularFileTest,
+                         testing::Values(NotRegularCase{"NamedPipe", ""},
+                                         NotRegularCase{"EndlessDevice", "/dev/zero"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Form1EventsTest, TwoInfoClicksLeaveOneDialog) {
     form.MnuInfo->trigger();

@@ -96,6 +96,11 @@ MSChart::MSChart(QChar decimalSeparator, QWidget* parent)
 
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
+    // Qt Charts reports too small a changed area when a curve is replaced (its
+    // point markers reach past it), and the view would keep fragments of the
+    // old curve. The chart is small and redrawn only when its data changes, so
+    // the whole view is repainted each time.
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     setToolTip(QStringLiteral("graphical value"));
     connect(series_, &QLineSeries::hovered, this, &MSChart::ShowPointToolTip);
 

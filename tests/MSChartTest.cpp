@@ -4,11 +4,14 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLineSeries>
+#include <QScreen>
+#include <QTest>
 #include <QToolTip>
 #include <QValueAxis>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 
@@ -192,6 +195,67 @@ TEST(MSChartRowLabels, FewRowsAreAllLabelled) {
     chart.Flush();
     EXPECT_EQ(chart.RowAxis()->categoriesLabels(), (QStringList{"1", "2", "3", "4", "5"}));
 }
+
+QStringList Wave(int rows, double step) {
+    QStringList values;
+    for (int i = 1; i <= rows; ++i) values << QString::number(5 * std::sin(i * step), 'g', 15);
+    return values;
+}
+
+// What the chart's window holds on screen once every pending paint is done:
+// the backing store, where a partial repaint leaves what it did not repaint.
+QImage OnScreen(QWidget& widget) {
+    QTest::qWait(100);
+    return widget.screen()->grabWindow(widget.winId()).toImage();
+}
+
+qsizetype PixelsThatDiffer(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    qsizetype differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+    return differ;
+}
+
+struct RedrawCase {
+    const char* name;
+    QStringList before;
+    QStringList after;
+};
+
+void PrintTo(const RedrawCase& c, std::ostream* os) { *os << c.name; }
+
+class MSChartRedraw : public testing::TestWithParam<RedrawCase> {};
+
+// A chart that changed its rows looks exactly like a new chart given the same
+// rows: nothing of the earlier curve, its point markers included, stays behind.
+TEST_P(MSChartRedraw, ChangedChartLooksLikeAFreshOne) {
+    MSChart changed(u'.');
+    changed.resize(609, 233);
+    changed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&changed));
+    WriteRows(changed, GetParam().before);
+    changed.Flush();
+    OnScreen(changed);
+    WriteRows(changed, GetParam().after);
+    changed.Flush();
+    const QImage shown = OnScreen(changed);
+
+    MSChart fresh(u'.');
+    fresh.resize(609, 233);
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    WriteRows(fresh, GetParam().after);
+    fresh.Flush();
+    EXPECT_EQ(PixelsThatDiffer(shown, OnScreen(fresh)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, MSChartRedraw, testing::Values(
+    RedrawCase{"MarkedToMarked", Wave(10, 0.7), Wave(12, 0.3)},
+    RedrawCase{"MarkedToLineOnly", Wave(20, 0.5), Wave(120, 0.05)},
+    RedrawCase{"LineOnlyToMarked", Wave(200, 0.1), Wave(8, 0.9)},
+    RedrawCase{"SameRowsNewValues", Wave(30, 0.2), Wave(30, -0.4)}),
+    [](const testing::TestParamInfo<RedrawCase>& info) { return std::string(info.param.name); });
 
 // The hover position lies on the line between points; the nearest row is named.
 TEST(MSChartLook, HoverNamesNearestFrameAndValue) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -173,6 +175,46 @@ TEST_F(Form1EventsTest, ShiftEnterBreaksALineAndANoBreakSpaceIsNoBlank) {
     EXPECT_EQ(store.Beacon(1), FrameFormat::Decode(FrameLines::Frame(4)));
     form.Text4->setPlainText(frame.left(4) + QChar(u' ') + frame.mid(4));
     EXPECT_EQ(store.BeaconCount, 1);
+}
+
+// Focus starts in the paste box; Tab and Shift+Tab move it between the
+// controls as in any form. A tab typed into the box would instead run a load of
+// a text that no longer holds the frames.
+TEST_F(Form1EventsTest, TabMovesTheFocusAndLeavesThePasteBoxAlone) {
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(QApplication::focusWidget(), form.Text4);
+    Paste(3);
+    form.Text4->moveCursor(QTextCursor::End);  // after the last frame
+    const std::string text = form.Text4->toPlainText().toStdString();
+    shown.clear();
+
+    QTest::keyClick(form.Text4, Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    EXPECT_NE(next, form.Text4);
+    EXPECT_EQ(form.Text4->toPlainText().toStdString(), text);
+    EXPECT_EQ(store.BeaconCount, 3);
+    EXPECT_EQ(form.Text2->text(), "#1 / 3");
+    EXPECT_TRUE(shown.isEmpty());
+
+    ASSERT_NE(next, nullptr);
+    QTest::keyClick(next, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form.Text4);
+    QTest::keyClick(form.Text4, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), form.Text4);
+    EXPECT_EQ(form.Text4->toPlainText().toStdString(), text);
+    EXPECT_EQ(store.BeaconCount, 3);
+}
+
+// Tabs that come with pasted text stay in it: a line that holds one is no frame.
+TEST_F(Form1EventsTest, PastedTabsStayInTheText) {
+    const QString frame = FrameLines::Frame(5);
+    QApplication::clipboard()->setText(frame.left(4) + u'\t' + frame.mid(4) + u'\n' + FrameLines::Frame(6));
+    form.Text4->paste();
+    EXPECT_TRUE(form.Text4->toPlainText().contains(u'\t'));
+    ASSERT_EQ(store.BeaconCount, 1);
+    EXPECT_EQ(store.Beacon(1), FrameFormat::Decode(FrameLines::Frame(6)));
 }
 
 TEST_F(Form1EventsTest, ClearLoadsNothingAndShowsNoEarlierFrame) {

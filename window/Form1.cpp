@@ -124,6 +124,9 @@ void Form1::BuildTopControls(QWidget* client) {
     Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text4->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text4->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab moves the focus as in any form; a typed tab would only reload the
+    // box with a line that is no longer a frame. Pasted tabs stay in the text.
+    Text4->setTabChangesFocus(true);
     SetColour(Text4, QPalette::Base, kPasteGrey);
 
     Text6 = GreyLineEdit(client);

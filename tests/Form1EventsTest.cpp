@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -233,7 +234,35 @@ TEST_F(Form1EventsTest, ClearLoadsNothingAndShowsNoEarlierFrame) {
         EXPECT_TRUE(form.Text3[i]->text().isEmpty()) << i;
     }
     EXPECT_EQ(FileBytes(store.InfoPath), InfoHeader());
-    EXPECT_EQ(form.MSChart1->RowCount(), 3);  // the chart keeps the last rows
+    EXPECT_EQ(form.MSChart1->RowCount(), 0);
+}
+
+// The caption names channel 0 after every load; a curve of the earlier load
+// left beneath it would show another channel under that name.
+TEST_F(Form1EventsTest, LoadWithoutFramesLeavesTheChartEmpty) {
+    const QString log = dir.FilePath("noise.txt");
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("qsb, 599\r\nZORV 12\r\n");
+    file.close();
+
+    for (const bool fromLog : {false, true}) {
+        Paste(4);
+        QTest::mouseClick(form.Option1[9], Qt::LeftButton);
+        form.MSChart1->Flush();
+        ASSERT_EQ(form.MSChart1->Series()->count(), 4);
+        if (fromLog) {
+            AnswerDialog(log);
+            form.MenuFileOpen->trigger();
+        } else {
+            form.Text4->setPlainText(QStringLiteral("qsb, 599"));
+        }
+        form.MSChart1->Flush();
+        EXPECT_EQ(store.BeaconCount, 0) << fromLog;
+        EXPECT_EQ(form.Frame1->title(), "RX S-Meter  [V]") << fromLog;
+        EXPECT_EQ(form.MSChart1->RowCount(), 0) << fromLog;
+        EXPECT_EQ(form.MSChart1->Series()->count(), 0) << fromLog;
+    }
 }
 
 TEST_F(Form1EventsTest, ClearOnAnEmptyBoxRunsNoLoad) {

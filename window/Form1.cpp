@@ -4,10 +4,12 @@
 #include "platform/NumberText.h"
 #include "presentation/ChannelTable.h"
 #include "presentation/StatusTexts.h"
+#include "window/FrameStyle.h"
 #include "window/Info.h"
 #include "window/Twips.h"
 #include "window/WindowFonts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QStringList>
 #include <QFileInfo>
@@ -90,6 +92,7 @@ Form1::Form1(Module1& store, QChar decimalSeparator, QWidget* parent)
     BuildChartFrame(client);
     BuildBottomLine(client);
     BuildReportNote(client);
+    PlainFrames();
     ConnectEvents();
 
     setFixedSize(Twips(kClientWidth), Twips(kClientHeight) + menuBar()->sizeHint().height());
@@ -251,6 +254,14 @@ void Form1::BuildReportNote(QWidget* client) {
     SetColour(ReportNote, QPalette::WindowText, QColor(128, 0, 0));
     ReportNote->setGeometry(Twips(120 + 120) + 4, Twips(5280 + 240) + 4, Twips(9135) - 8, 36);
     ReportNote->hide();
+}
+
+void Form1::PlainFrames() {
+    // The frames draw with the window's style, less its darker fill; their
+    // controls keep the style as it is.
+    auto* style = new FrameStyle(QApplication::style()->name());
+    style->setParent(this);
+    for (QGroupBox* frame : {Frame1, Frame2, Frame3}) frame->setStyle(style);
 }
 
 void Form1::ShowReportResult(const QString& infoPath, const QString& error) {

@@ -120,6 +120,7 @@ private:
     void BuildChartFrame(QWidget* client);
     void BuildBottomLine(QWidget* client);
     void BuildReportNote(QWidget* client);
+    void PlainFrames();
 
     Module1& store_;
     QChar decimalSeparator_;

@@ -295,15 +295,38 @@ TEST_F(Form1EventsTest, FiftyFramesThenTenLeaveTenRows) {
     EXPECT_EQ(labels, QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
 }
 
+QRect InWindow(const QWidget* widget) { return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()); }
+
+// The note of frames passed over lies where it hides nothing: in the window,
+// over no control, and every control keeps its place.
 TEST_F(Form1EventsTest, FramesPastTheStoreAreNotedUntilALoadFits) {
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QSize window = form.size();
+    QList<std::pair<QWidget*, QRect>> controls;
+    for (QWidget* control : form.findChildren<QWidget*>())
+        if (control->isVisible() && !control->isWindow()) controls.append({control, InWindow(control)});
+
     Paste(203);
     EXPECT_EQ(store.BeaconCount, 200);
-    EXPECT_FALSE(form.ReportNote->isHidden());
-    EXPECT_TRUE(form.ReportNote->text().contains("3 further frames")) << form.ReportNote->text().toStdString();
+    QLabel* note = form.LoadNote;
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_TRUE(note->text().contains("3 further frames")) << note->text().toStdString();
+    QCoreApplication::processEvents();
+    const QRect noteArea = InWindow(note);
+    EXPECT_TRUE(QRect(QPoint(0, 0), form.size()).contains(noteArea));
+    for (const auto& [control, place] : controls) {
+        if (control->isAncestorOf(note)) continue;
+        EXPECT_EQ(InWindow(control), place) << control->metaObject()->className();
+        EXPECT_FALSE(place.intersects(noteArea)) << control->metaObject()->className();
+    }
+
     Paste(201);
-    EXPECT_TRUE(form.ReportNote->text().contains("1 further frame:")) << form.ReportNote->text().toStdString();
+    EXPECT_TRUE(note->text().contains("1 further frame:")) << note->text().toStdString();
     Paste(200);
-    EXPECT_TRUE(form.ReportNote->isHidden());
+    EXPECT_TRUE(note->isHidden());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.size(), window);
 }
 
 TEST_F(Form1EventsTest, ChannelClickHighlightsAndPlots) {

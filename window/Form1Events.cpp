@@ -212,6 +212,7 @@ void Form1::NoteLoad(const LoadResult& result, const QString& infoPath) {
                                   .arg(result.passedOver)
                                   .arg(Module1::kCapacity);
     }
+    UpdateLoadNote();
     // The header write's result; a frame shown next replaces it with its own.
     ShowReportResult(infoPath, result.infoError);
 }

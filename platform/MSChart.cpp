@@ -78,9 +78,11 @@ NiceScale RoundScale(double low, double high) {
 
 } // namespace
 
+// The view gets its chart from the start: a view made without one makes a
+// chart of its own, which replacing would leave to the caller to delete.
 MSChart::MSChart(QChar decimalSeparator, QWidget* parent)
-    : QChartView(parent), separator_(decimalSeparator) {
-    auto* chart = new QChart;
+    : QChartView(new QChart, parent), separator_(decimalSeparator) {
+    QChart* chart = this->chart();
     chart->legend()->hide();
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(2, 4, 8, 2));
@@ -100,7 +102,6 @@ MSChart::MSChart(QChar decimalSeparator, QWidget* parent)
     chart->addAxis(valueAxis_, Qt::AlignLeft);
     series_->attachAxis(valueAxis_);
 
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     // Qt Charts reports too small a changed area when a curve is replaced (its
     // point markers reach past it), and the view would keep fragments of the

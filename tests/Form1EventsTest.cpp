@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -377,6 +379,39 @@ TEST_F(Form1EventsTest, OpenSetsTheDialogUpAndLoadsTheChosenLog) {
     EXPECT_EQ(form.Text2->text(), QStringLiteral("#1 / %1").arg(store.BeaconCount));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // busy pointer over
     EXPECT_TRUE(FileBytes(store.InfoPath).contains(store.Beacon(1).FrameText.toLatin1()));
+}
+
+// File > Open through Qt's own file dialog, answered as the operator would:
+// the log's name typed into it and Return.
+TEST_F(Form1EventsTest, OpenThroughTheFileDialogLoadsTheTypedLog) {
+    const QString log = dir.FilePath("pass1.txt");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZORV_SOURCE_DIR "/samples/pass1.txt"), log));
+    form.show();
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* open = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible()) open = dialog;
+        if (!open) return;
+        open->setDirectory(dir.FilePath(QString()));
+        auto* name = open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            open->reject();
+            return;
+        }
+        QTest::keyClicks(name, QStringLiteral("pass1.txt"));
+        QTest::keyClick(name, Qt::Key_Return);
+        answered = true;
+    });
+    form.MenuFileOpen->trigger();
+
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(store.LogFileName, log);
+    EXPECT_EQ(form.Text7->text(), log);
+    ASSERT_GT(store.BeaconCount, 1);
+    EXPECT_EQ(form.Text2->text(), QStringLiteral("#1 / %1").arg(store.BeaconCount));
+    EXPECT_EQ(form.Text6->text(), store.Beacon(1).FrameText);
+    EXPECT_TRUE(FileBytes(dir.FilePath("pass1.info")).contains(store.Beacon(1).FrameText.toLatin1()));
 }
 
 TEST_F(Form1EventsTest, CancelledDialogEmptiesOnlyTheFileName) {

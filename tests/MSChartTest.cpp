@@ -13,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include <cmath>
+#include <malloc.h>
 #include <ostream>
 #include <string>
 
@@ -354,6 +359,28 @@ TEST_F(MSChartHover, ReadoutFollowsThePointerAndGoesWhenItLeaves) {
     ASSERT_TRUE(Rest());
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), "graphical value");
+}
+
+// Bytes allocated and not yet freed by the whole program.
+long long HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+    return static_cast<long long>(mallinfo2().uordblks);
+#endif
+}
+
+// A chart takes back what it made, the chart Qt's view starts with included:
+// one left behind is some 35 KB, while Qt's own bookkeeping keeps a few
+// hundred bytes per chart.
+TEST(MSChartLifetime, LeavesNoChartBehind) {
+    constexpr int kCharts = 10;
+    delete new MSChart(u'.');  // the first one fills Qt's caches
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const long long before = HeapInUse();
+    for (int i = 0; i < kCharts; ++i) delete new MSChart(u'.');
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_LT((HeapInUse() - before) / kCharts, 4 * 1024);
 }
 
 TEST(MSChartLook, ToolTipAndNoLegend) {

@@ -8,5 +8,6 @@ class Module1;
 
 // Loads a receiver log into the store: sets InfoPath beside the log, writes the
 // info header, and decodes every line into slots 1..BeaconCount.
-// A log that cannot be opened or read changes nothing; the result says why.
+// A log that cannot be opened or read, or that is no regular file (a pipe, a
+// device), changes nothing; the result says why.
 LoadResult LoadLogFile(Module1& store, const QString& path);

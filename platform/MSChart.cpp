@@ -4,10 +4,11 @@
 
 #include <QCategoryAxis>
 #include <QChart>
-#include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QToolTip>
 #include <QValueAxis>
 
@@ -25,6 +26,11 @@ constexpr int kNonPlotWidth = 80;
 constexpr int kLabelGap = 10;
 // Above this many points the line is drawn without point markers.
 constexpr int kMaxMarkedPoints = 40;
+// The pointer reads a point within this many pixels of its centre (markers
+// have a radius of 3.5).
+constexpr int kNearPoint = 6;
+// How long a readout may stay while the pointer rests near its point, in ms.
+constexpr int kReadoutTime = 10 * 60 * 1000;
 
 double ParseNumber(const QString& text, QChar separator) {
     QString plain = text.trimmed();
@@ -72,9 +78,11 @@ NiceScale RoundScale(double low, double high) {
 
 } // namespace
 
+// The view gets its chart from the start: a view made without one makes a
+// chart of its own, which replacing would leave to the caller to delete.
 MSChart::MSChart(QChar decimalSeparator, QWidget* parent)
-    : QChartView(parent), separator_(decimalSeparator) {
-    auto* chart = new QChart;
+    : QChartView(new QChart, parent), separator_(decimalSeparator) {
+    QChart* chart = this->chart();
     chart->legend()->hide();
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(2, 4, 8, 2));
@@ -94,10 +102,13 @@ MSChart::MSChart(QChar decimalSeparator, QWidget* parent)
     chart->addAxis(valueAxis_, Qt::AlignLeft);
     series_->attachAxis(valueAxis_);
 
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
+    // Qt Charts reports too small a changed area when a curve is replaced (its
+    // point markers reach past it), and the view would keep fragments of the
+    // old curve. The chart is small and redrawn only when its data changes, so
+    // the whole view is repainted each time.
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     setToolTip(QStringLiteral("graphical value"));
-    connect(series_, &QLineSeries::hovered, this, &MSChart::ShowPointToolTip);
 
     ApplyFont();
     // The start state: empty axes until the first rows are written.
@@ -218,15 +229,63 @@ int MSChart::LabelStep(int rows) const {
     }
 }
 
-void MSChart::ShowPointToolTip(const QPointF& point, bool entered) {
-    if (!entered || rows_.isEmpty()) {
-        QToolTip::hideText();
-        return;
+MSChart::NearPoint MSChart::PointNear(const QPoint& viewportPos) const {
+    NearPoint near;
+    double nearest = kNearPoint * kNearPoint;
+    const QTransform sceneToView = viewportTransform();
+    for (const QPointF& point : series_->points()) {
+        const QPointF onView = sceneToView.map(chart()->mapToScene(chart()->mapToPosition(point, series_)));
+        const QPointF offset = onView - QPointF(viewportPos);
+        const double distance = QPointF::dotProduct(offset, offset);
+        if (distance <= nearest) {
+            nearest = distance;
+            near = {static_cast<int>(std::lround(point.x())), onView};
+        }
     }
-    const int row = std::clamp(static_cast<int>(std::lround(point.x())), 1, RowCount());
+    return near;
+}
+
+QString MSChart::Readout(int row) const {
     // The same number text the writer hands in, so the tip reads as written.
     const QString value = NumberText::GeneralNumberText(Data(row, 1), separator_);
-    QToolTip::showText(QCursor::pos(), QStringLiteral("Frame %1: %2").arg(RowLabel(row), value), this);
+    return QStringLiteral("Frame %1: %2").arg(RowLabel(row), value);
+}
+
+QString MSChart::ToolTipTextAt(const QPoint& viewportPos) const {
+    const NearPoint near = PointNear(viewportPos);
+    return near.row >= 1 && near.row <= RowCount() ? Readout(near.row) : toolTip();
+}
+
+void MSChart::ShowToolTip(const QPoint& viewportPos, const QPoint& globalPos) {
+    const NearPoint near = PointNear(viewportPos);
+    if (near.row < 1 || near.row > RowCount()) {
+        QToolTip::showText(globalPos, toolTip(), viewport());
+        return;
+    }
+    // The readout stays while the pointer keeps near its point: Qt hides it
+    // once the pointer leaves that square, and not before.
+    const QRect area(near.onView.toPoint() - QPoint(kNearPoint, kNearPoint),
+                     QSize(2 * kNearPoint + 1, 2 * kNearPoint + 1));
+    QToolTip::showText(globalPos, Readout(near.row), viewport(), area, kReadoutTime);
+}
+
+void MSChart::mouseMoveEvent(QMouseEvent* event) {
+    QChartView::mouseMoveEvent(event);
+    // Near a point the readout shows at once and follows from point to point;
+    // elsewhere the fixed tip comes as usual once the pointer rests.
+    const QPoint at = event->position().toPoint();
+    if (PointNear(at).row >= 1) ShowToolTip(at, event->globalPosition().toPoint());
+}
+
+bool MSChart::viewportEvent(QEvent* event) {
+    // The pointer rests: without this the view would pass the event on and
+    // the fixed tip would replace a readout.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        ShowToolTip(help->pos(), help->globalPos());
+        return true;
+    }
+    return QChartView::viewportEvent(event);
 }
 
 void MSChart::ApplyFont() {

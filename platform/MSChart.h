@@ -43,6 +43,11 @@ public:
     // the queued update.
     void Flush();
 
+    // The tip the chart shows with the pointer at a place of its view (viewport
+    // coordinates): "Frame N: value" of the point nearest to it when one lies
+    // within a few pixels, the widget's fixed tool tip over no point.
+    QString ToolTipTextAt(const QPoint& viewportPos) const;
+
     // What is drawn, for inspection.
     QLineSeries* Series() const { return series_; }
     QCategoryAxis* RowAxis() const { return rowAxis_; }
@@ -51,11 +56,17 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     struct Row {
         QString label;
         QList<double> cells;  // cells[0] is column 1; grows as columns are written
+    };
+    struct NearPoint {
+        int row = 0;     // 0: no point near
+        QPointF onView;  // where the point is drawn, in viewport coordinates
     };
 
     void ScheduleUpdate();
@@ -64,7 +75,9 @@ private:
     void UpdateValueAxis();
     void UpdateRowAxis();
     int LabelStep(int rows) const;
-    void ShowPointToolTip(const QPointF& point, bool entered);
+    NearPoint PointNear(const QPoint& viewportPos) const;
+    QString Readout(int row) const;
+    void ShowToolTip(const QPoint& viewportPos, const QPoint& globalPos);
 
     QList<Row> rows_;
     int row_ = 1;

@@ -1,8 +1,44 @@
+#include "TempWorkingDir.h"
+#include "tests/QtPrinters.h"
 #include "window/CommonDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
+#include <QTest>
+#include <QTimer>
+
 namespace {
+
+QFileDialog* OpenFileDialog() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible()) return dialog;
+    return nullptr;
+}
+
+// The files the dialog's list offers for choosing, once it has read the
+// folder and they number at least `atLeast`.
+QStringList OfferedFiles(QFileDialog& dialog, int atLeast) {
+    const auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    if (!list) return {QStringLiteral("<no file list>")};
+    QStringList offered;
+    QTest::qWaitFor([&] {
+        offered.clear();
+        const QAbstractItemModel* model = list->model();
+        for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+            const QModelIndex index = model->index(row, 0, list->rootIndex());
+            if (model->flags(index) & Qt::ItemIsEnabled) offered << index.data().toString();
+        }
+        return offered.size() >= atLeast;
+    });
+    offered.sort();
+    return offered;
+}
 
 TEST(CommonDialog, FilterSplitsIntoDescriptionAndPatternPairs) {
     CommonDialog dialog;
@@ -28,6 +64,47 @@ TEST(CommonDialog, BackendMayReplaceItselfWhileAnswering) {
     dialog.ShowOpen();
     EXPECT_EQ(dialog.FileName, "");
     EXPECT_EQ(asked, 1);
+}
+
+// The operator sees the descriptions exactly as the window gives them, each
+// choosing the files its own pattern names ("*.*" being every file, as on the
+// system the list was written for).
+TEST(CommonDialog, FileDialogShowsTheDescriptionsAndFiltersByTheirPatterns) {
+    TempWorkingDir dir;
+    ASSERT_TRUE(dir.IsValid());
+    for (const char* name : {"pass1.txt", "notes.log", "README"}) {
+        QFile file(dir.FilePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    CommonDialog dialog;
+    dialog.Filter = QStringLiteral("Log Files (Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    dialog.FilterIndex = 1;
+
+    QStringList types;
+    QString chosenType;
+    QStringList firstOffers;
+    QStringList secondOffers;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* open = OpenFileDialog();
+        if (!open) return;
+        open->setDirectory(dir.FilePath(QString()));
+        if (auto* box = open->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+            for (int i = 0; i < box->count(); ++i) types << box->itemText(i);
+            chosenType = box->currentText();
+            firstOffers = OfferedFiles(*open, 1);
+            box->setCurrentIndex(1);
+            emit box->activated(1);  // as when the operator picks it
+            secondOffers = OfferedFiles(*open, 3);
+        }
+        open->reject();
+    });
+    dialog.ShowOpen();
+
+    EXPECT_EQ(dialog.FileName, "");
+    EXPECT_EQ(types, QStringList({"Log Files (Text Files (*.txt)", "All Files (*.*)"}));
+    EXPECT_EQ(chosenType, "Log Files (Text Files (*.txt)");
+    EXPECT_EQ(firstOffers, QStringList({"pass1.txt"}));
+    EXPECT_EQ(secondOffers, QStringList({"README", "notes.log", "pass1.txt"}));
 }
 
 } // namespace

@@ -10,16 +10,32 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <ostream>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -164,6 +180,46 @@ TEST_F(Form1EventsTest, ShiftEnterBreaksALineAndANoBreakSpaceIsNoBlank) {
     EXPECT_EQ(store.BeaconCount, 1);
 }
 
+// Focus starts in the paste box; Tab and Shift+Tab move it between the
+// controls as in any form. A tab typed into the box would instead run a load of
+// a text that no longer holds the frames.
+TEST_F(Form1EventsTest, TabMovesTheFocusAndLeavesThePasteBoxAlone) {
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(QApplication::focusWidget(), form.Text4);
+    Paste(3);
+    form.Text4->moveCursor(QTextCursor::End);  // after the last frame
+    const std::string text = form.Text4->toPlainText().toStdString();
+    shown.clear();
+
+    QTest::keyClick(form.Text4, Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    EXPECT_NE(next, form.Text4);
+    EXPECT_EQ(form.Text4->toPlainText().toStdString(), text);
+    EXPECT_EQ(store.BeaconCount, 3);
+    EXPECT_EQ(form.Text2->text(), "#1 / 3");
+    EXPECT_TRUE(shown.isEmpty());
+
+    ASSERT_NE(next, nullptr);
+    QTest::keyClick(next, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form.Text4);
+    QTest::keyClick(form.Text4, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), form.Text4);
+    EXPECT_EQ(form.Text4->toPlainText().toStdString(), text);
+    EXPECT_EQ(store.BeaconCount, 3);
+}
+
+// Tabs that come with pasted text stay in it: a line that holds one is no frame.
+TEST_F(Form1EventsTest, PastedTabsStayInTheText) {
+    const QString frame = FrameLines::Frame(5);
+    QApplication::clipboard()->setText(frame.left(4) + u'\t' + frame.mid(4) + u'\n' + FrameLines::Frame(6));
+    form.Text4->paste();
+    EXPECT_TRUE(form.Text4->toPlainText().contains(u'\t'));
+    ASSERT_EQ(store.BeaconCount, 1);
+    EXPECT_EQ(store.Beacon(1), FrameFormat::Decode(FrameLines::Frame(6)));
+}
+
 TEST_F(Form1EventsTest, ClearLoadsNothingAndShowsNoEarlierFrame) {
     Paste(3);
     shown.clear();
@@ -180,7 +236,35 @@ TEST_F(Form1EventsTest, ClearLoadsNothingAndShowsNoEarlierFrame) {
         EXPECT_TRUE(form.Text3[i]->text().isEmpty()) << i;
     }
     EXPECT_EQ(FileBytes(store.InfoPath), InfoHeader());
-    EXPECT_EQ(form.MSChart1->RowCount(), 3);  // the chart keeps the last rows
+    EXPECT_EQ(form.MSChart1->RowCount(), 0);
+}
+
+// The caption names channel 0 after every load; a curve of the earlier load
+// left beneath it would show another channel under that name.
+TEST_F(Form1EventsTest, LoadWithoutFramesLeavesTheChartEmpty) {
+    const QString log = dir.FilePath("noise.txt");
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("qsb, 599\r\nZORV 12\r\n");
+    file.close();
+
+    for (const bool fromLog : {false, true}) {
+        Paste(4);
+        QTest::mouseClick(form.Option1[9], Qt::LeftButton);
+        form.MSChart1->Flush();
+        ASSERT_EQ(form.MSChart1->Series()->count(), 4);
+        if (fromLog) {
+            AnswerDialog(log);
+            form.MenuFileOpen->trigger();
+        } else {
+            form.Text4->setPlainText(QStringLiteral("qsb, 599"));
+        }
+        form.MSChart1->Flush();
+        EXPECT_EQ(store.BeaconCount, 0) << fromLog;
+        EXPECT_EQ(form.Frame1->title(), "RX S-Meter  [V]") << fromLog;
+        EXPECT_EQ(form.MSChart1->RowCount(), 0) << fromLog;
+        EXPECT_EQ(form.MSChart1->Series()->count(), 0) << fromLog;
+    }
 }
 
 TEST_F(Form1EventsTest, ClearOnAnEmptyBoxRunsNoLoad) {
@@ -213,15 +297,38 @@ TEST_F(Form1EventsTest, FiftyFramesThenTenLeaveTenRows) {
     EXPECT_EQ(labels, QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
 }
 
+QRect InWindow(const QWidget* widget) { return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()); }
+
+// The note of frames passed over lies where it hides nothing: in the window,
+// over no control, and every control keeps its place.
 TEST_F(Form1EventsTest, FramesPastTheStoreAreNotedUntilALoadFits) {
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QSize window = form.size();
+    QList<std::pair<QWidget*, QRect>> controls;
+    for (QWidget* control : form.findChildren<QWidget*>())
+        if (control->isVisible() && !control->isWindow()) controls.append({control, InWindow(control)});
+
     Paste(203);
     EXPECT_EQ(store.BeaconCount, 200);
-    EXPECT_FALSE(form.ReportNote->isHidden());
-    EXPECT_TRUE(form.ReportNote->text().contains("3 further frames")) << form.ReportNote->text().toStdString();
+    QLabel* note = form.LoadNote;
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_TRUE(note->text().contains("3 further frames")) << note->text().toStdString();
+    QCoreApplication::processEvents();
+    const QRect noteArea = InWindow(note);
+    EXPECT_TRUE(QRect(QPoint(0, 0), form.size()).contains(noteArea));
+    for (const auto& [control, place] : controls) {
+        if (control->isAncestorOf(note)) continue;
+        EXPECT_EQ(InWindow(control), place) << control->metaObject()->className();
+        EXPECT_FALSE(place.intersects(noteArea)) << control->metaObject()->className();
+    }
+
     Paste(201);
-    EXPECT_TRUE(form.ReportNote->text().contains("1 further frame:")) << form.ReportNote->text().toStdString();
+    EXPECT_TRUE(note->text().contains("1 further frame:")) << note->text().toStdString();
     Paste(200);
-    EXPECT_TRUE(form.ReportNote->isHidden());
+    EXPECT_TRUE(note->isHidden());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.size(), window);
 }
 
 TEST_F(Form1EventsTest, ChannelClickHighlightsAndPlots) {
@@ -274,6 +381,39 @@ TEST_F(Form1EventsTest, OpenSetsTheDialogUpAndLoadsTheChosenLog) {
     EXPECT_TRUE(FileBytes(store.InfoPath).contains(store.Beacon(1).FrameText.toLatin1()));
 }
 
+// File > Open through Qt's own file dialog, answered as the operator would:
+// the log's name typed into it and Return.
+TEST_F(Form1EventsTest, OpenThroughTheFileDialogLoadsTheTypedLog) {
+    const QString log = dir.FilePath("pass1.txt");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZORV_SOURCE_DIR "/samples/pass1.txt"), log));
+    form.show();
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* open = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible()) open = dialog;
+        if (!open) return;
+        open->setDirectory(dir.FilePath(QString()));
+        auto* name = open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            open->reject();
+            return;
+        }
+        QTest::keyClicks(name, QStringLiteral("pass1.txt"));
+        QTest::keyClick(name, Qt::Key_Return);
+        answered = true;
+    });
+    form.MenuFileOpen->trigger();
+
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(store.LogFileName, log);
+    EXPECT_EQ(form.Text7->text(), log);
+    ASSERT_GT(store.BeaconCount, 1);
+    EXPECT_EQ(form.Text2->text(), QStringLiteral("#1 / %1").arg(store.BeaconCount));
+    EXPECT_EQ(form.Text6->text(), store.Beacon(1).FrameText);
+    EXPECT_TRUE(FileBytes(dir.FilePath("pass1.info")).contains(store.Beacon(1).FrameText.toLatin1()));
+}
+
 TEST_F(Form1EventsTest, CancelledDialogEmptiesOnlyTheFileName) {
     Paste(3);
     MoveTo(2);
@@ -312,6 +452,65 @@ TEST_F(Form1EventsTest, UnreadableLogIsToldAndChangesNothingElse) {
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+struct NotRegularCase {
+    const char* name;
+    const char* path;  // "" for a named pipe made in the test's folder
+};
+
+void PrintTo(const NotRegularCase& c, std::ostream* os) { *os << c.name; }
+
+class NotARegularFileTest : public Form1EventsTest, public testing::WithParamInterface<NotRegularCase> {};
+
+// Opening a named pipe waits for a writer and /dev/zero never ends: either
+// would hold the window for good. The log is refused before anything opens it.
+TEST_P(NotARegularFileTest, IsRefusedAtOnceAndChangesNothing) {
+    QString path = QString::fromUtf8(GetParam().path);
+    if (path.isEmpty()) {
+        path = dir.FilePath("pipe.txt");
+        ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    Paste(3);
+    MoveTo(2);
+    const QString infoPath = store.InfoPath;
+    const QByteArray info = FileBytes(infoPath);
+    QStringList told;
+    form.TellOperator = [&told](const QString&, const QString& message) { told << message; };
+    AnswerDialog(path);
+    shown.clear();
+
+    // Should the load open the pipe after all, a writer comes after a while
+    // and ends it, so the test fails instead of hanging.
+    std::promise<void> finished;
+    std::thread writer([&path, done = finished.get_future()] {
+        if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    form.MenuFileOpen->trigger();
+    const qint64 elapsed = clock.elapsed();
+    finished.set_value();
+    writer.join();
+
+    EXPECT_LT(elapsed, 2000);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(path))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("not a regular file")) << told[0].toStdString();
+    EXPECT_EQ(form.Text7->text(), path);
+    EXPECT_EQ(store.BeaconCount, 3);
+    EXPECT_EQ(store.InfoPath, infoPath);
+    EXPECT_EQ(FileBytes(infoPath), info);
+    EXPECT_EQ(form.Text2->text(), "#2 / 3");
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NotARegularFileTest,
+                         testing::Values(NotRegularCase{"NamedPipe", ""},
+                                         NotRegularCase{"EndlessDevice", "/dev/zero"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Form1EventsTest, TwoInfoClicksLeaveOneDialog) {
     form.MnuInfo->trigger();

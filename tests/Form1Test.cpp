@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QImage>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,6 +169,29 @@ TEST_F(Form1Test, BoxesLockedAndColouredAsDrawn) {
     EXPECT_EQ(form.Text4->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(form.Text4->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(form.Text6->palette().color(QPalette::Base), QColor(224, 224, 224));
+}
+
+// Inside each frame, wherever no control lies, the window's grey shows: the
+// style draws the frame's line and no fill of its own.
+TEST_F(Form1Test, FramesShowTheWindowGreyInside) {
+    const QImage window = form.grab().toImage();
+    const std::pair<const char*, const QGroupBox*> frames[] = {
+        {"Frame1", form.Frame1}, {"Frame2", form.Frame2}, {"Frame3", form.Frame3}};
+    for (const auto& [name, frame] : frames) {
+        // The contents area begins with the frame's top line and its shade.
+        const QRect inside = frame->contentsRect().adjusted(0, 2, 0, 0);
+        const QPoint origin = frame->mapTo(&form, QPoint(0, 0));
+        int bare = 0;
+        int grey = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                if (frame->childAt(x, y)) continue;
+                ++bare;
+                grey += window.pixelColor(origin + QPoint(x, y)) == QColor(224, 224, 224);
+            }
+        EXPECT_GT(bare, 200) << name;
+        EXPECT_EQ(grey, bare) << name;
+    }
 }
 
 TEST_F(Form1Test, StatusBoxesLieOverThePicture) {

@@ -1,16 +1,28 @@
 #include "platform/MSChart.h"
+#include "tests/QtPrinters.h"
 
+#include <QApplication>
 #include <QCategoryAxis>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLineSeries>
+#include <QScreen>
+#include <QTest>
 #include <QToolTip>
 #include <QValueAxis>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
+#include <malloc.h>
 #include <ostream>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator keeps the count; its header is not always installed.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -193,15 +205,184 @@ TEST(MSChartRowLabels, FewRowsAreAllLabelled) {
     EXPECT_EQ(chart.RowAxis()->categoriesLabels(), (QStringList{"1", "2", "3", "4", "5"}));
 }
 
-// The hover position lies on the line between points; the nearest row is named.
-TEST(MSChartLook, HoverNamesNearestFrameAndValue) {
-    MSChart chart(u',');
-    chart.resize(609, 233);
-    chart.show();
-    WriteRows(chart, {"3", "-1,25", "2"});
-    chart.Flush();
-    emit chart.Series()->hovered(QPointF(2.3, 0.2), true);
-    EXPECT_EQ(QToolTip::text(), "Frame 2: -1,25");
+QStringList Wave(int rows, double step) {
+    QStringList values;
+    for (int i = 1; i <= rows; ++i) values << QString::number(5 * std::sin(i * step), 'g', 15);
+    return values;
+}
+
+// What the chart's window holds on screen once every pending paint is done:
+// the backing store, where a partial repaint leaves what it did not repaint.
+QImage OnScreen(QWidget& widget) {
+    QTest::qWait(100);
+    return widget.screen()->grabWindow(widget.winId()).toImage();
+}
+
+qsizetype PixelsThatDiffer(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    qsizetype differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+    return differ;
+}
+
+struct RedrawCase {
+    const char* name;
+    QStringList before;
+    QStringList after;
+};
+
+void PrintTo(const RedrawCase& c, std::ostream* os) { *os << c.name; }
+
+class MSChartRedraw : public testing::TestWithParam<RedrawCase> {};
+
+// A chart that changed its rows looks exactly like a new chart given the same
+// rows: nothing of the earlier curve, its point markers included, stays behind.
+TEST_P(MSChartRedraw, ChangedChartLooksLikeAFreshOne) {
+    MSChart changed(u'.');
+    changed.resize(609, 233);
+    changed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&changed));
+    WriteRows(changed, GetParam().before);
+    changed.Flush();
+    OnScreen(changed);
+    WriteRows(changed, GetParam().after);
+    changed.Flush();
+    const QImage shown = OnScreen(changed);
+
+    MSChart fresh(u'.');
+    fresh.resize(609, 233);
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    WriteRows(fresh, GetParam().after);
+    fresh.Flush();
+    EXPECT_EQ(PixelsThatDiffer(shown, OnScreen(fresh)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, MSChartRedraw, testing::Values(
+    RedrawCase{"MarkedToMarked", Wave(10, 0.7), Wave(12, 0.3)},
+    RedrawCase{"MarkedToLineOnly", Wave(20, 0.5), Wave(120, 0.05)},
+    RedrawCase{"LineOnlyToMarked", Wave(200, 0.1), Wave(8, 0.9)},
+    RedrawCase{"SameRowsNewValues", Wave(30, 0.2), Wave(30, -0.4)}),
+    [](const testing::TestParamInfo<RedrawCase>& info) { return std::string(info.param.name); });
+
+// Counts the tool tip events a resting pointer brings.
+class ToolTipEvents : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) ++count;
+        return false;
+    }
+};
+
+// The chart as the operator points at it: a shown, active window whose
+// pointer moves come through the window system.
+class MSChartHover : public testing::Test {
+protected:
+    void SetUp() override {
+        chart.resize(609, 233);
+        chart.show();
+        QApplication::setActiveWindow(&chart);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&chart));
+        WriteRows(chart, {"3", "-1,25", "2", "0,5"});
+        chart.Flush();
+        chart.viewport()->installEventFilter(&rests);
+    }
+    void TearDown() override {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    }
+
+    // Where the chart draws the point of a row, in its view's coordinates.
+    QPoint PointOnView(int row) const {
+        QChart* drawn = chart.chart();
+        const QPointF inChart = drawn->mapToPosition(chart.Series()->at(row - 1), chart.Series());
+        return chart.mapFromScene(drawn->mapToScene(inChart));
+    }
+    void MoveTo(const QPoint& onView) {
+        QTest::mouseMove(chart.windowHandle(), chart.viewport()->mapTo(&chart, onView));
+    }
+    // Waits until the pointer has rested long enough for its tool tip event.
+    bool Rest() {
+        const int before = rests.count;
+        return QTest::qWaitFor([&] { return rests.count > before; }, 5000);
+    }
+
+    MSChart chart{u','};
+    ToolTipEvents rests;
+};
+
+struct HoverCase {
+    const char* name;
+    int row;
+    int towardsRow;  // 0: at the row's point; else halfway to this row's point
+    QPoint offset;
+    const char* tip;
+};
+
+void PrintTo(const HoverCase& c, std::ostream* os) { *os << c.name; }
+
+class MSChartHoverTip : public MSChartHover, public testing::WithParamInterface<HoverCase> {};
+
+// The tip for a place is the one that stays there while the pointer rests.
+TEST_P(MSChartHoverTip, StaysWhileThePointerRests) {
+    const HoverCase& c = GetParam();
+    QPoint at = PointOnView(c.row);
+    if (c.towardsRow > 0) at = (at + PointOnView(c.towardsRow)) / 2;
+    at += c.offset;
+    MoveTo(at);
+    EXPECT_EQ(chart.ToolTipTextAt(at), c.tip);
+    ASSERT_TRUE(Rest());
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), c.tip);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, MSChartHoverTip, testing::Values(
+    HoverCase{"OnAPoint", 2, 0, QPoint(0, 0), "Frame 2: -1,25"},
+    HoverCase{"AFewPixelsBesideAPoint", 2, 0, QPoint(3, 4), "Frame 2: -1,25"},
+    HoverCase{"OffTheLineBesideTheFirstPoint", 1, 0, QPoint(-4, 3), "Frame 1: 3"},
+    HoverCase{"OnTheLineBetweenTwoPoints", 3, 4, QPoint(0, 0), "graphical value"},
+    HoverCase{"JustOutOfAPointsReach", 3, 0, QPoint(0, 9), "graphical value"}),
+    [](const testing::TestParamInfo<HoverCase>& info) { return std::string(info.param.name); });
+
+// The readout shows at once near a point, follows the pointer to the next
+// point, and goes when the pointer leaves; resting there brings the fixed tip.
+TEST_F(MSChartHover, ReadoutFollowsThePointerAndGoesWhenItLeaves) {
+    MoveTo(PointOnView(3) + QPoint(2, -2));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Frame 3: 2");
+    MoveTo(PointOnView(4) + QPoint(-1, 3));
+    EXPECT_EQ(QToolTip::text(), "Frame 4: 0,5");
+    MoveTo((PointOnView(3) + PointOnView(4)) / 2 + QPoint(0, 20));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    ASSERT_TRUE(Rest());
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "graphical value");
+}
+
+// Bytes allocated and not yet freed by the whole program.
+long long HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+    return static_cast<long long>(mallinfo2().uordblks);
+#endif
+}
+
+// A chart takes back what it made, the chart Qt's view starts with included:
+// one left behind is some 35 KB, while Qt's own bookkeeping keeps a few
+// hundred bytes per chart.
+TEST(MSChartLifetime, LeavesNoChartBehind) {
+    constexpr int kCharts = 10;
+    delete new MSChart(u'.');  // the first one fills Qt's caches
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const long long before = HeapInUse();
+    for (int i = 0; i < kCharts; ++i) delete new MSChart(u'.');
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_LT((HeapInUse() - before) / kCharts, 4 * 1024);
 }
 
 TEST(MSChartLook, ToolTipAndNoLegend) {

@@ -19,12 +19,20 @@ void CommonDialog::ShowOpen() {
 }
 
 QString CommonDialog::AskWithFileDialog() const {
-    // Qt reads the patterns from the last parentheses of each name filter, so
-    // each description is followed by its own pattern in parentheses.
+    // Qt reads a name filter's patterns from its last parentheses, so each
+    // description is followed by its own pattern in parentheses, and the type
+    // list, told to hide those details, shows the description exactly as
+    // given, parentheses of its own included. Qt's own dialog does so on every
+    // desktop; a native one may show other texts.
     QStringList nameFilters;
-    for (const FilterEntry& entry : FilterEntries())
-        nameFilters << entry.description + QStringLiteral(" (") + entry.pattern + QStringLiteral(")");
+    for (const FilterEntry& entry : FilterEntries()) {
+        // "*.*" stands for every file on the system the list was written for;
+        // here it would leave out names without a dot.
+        const QString pattern = entry.pattern == u"*.*" ? QStringLiteral("*") : entry.pattern;
+        nameFilters << entry.description + QStringLiteral(" (") + pattern + QStringLiteral(")");
+    }
     QFileDialog dialog(owner_);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(nameFilters);

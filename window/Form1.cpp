@@ -4,12 +4,13 @@
 #include "platform/NumberText.h"
 #include "presentation/ChannelTable.h"
 #include "presentation/StatusTexts.h"
+#include "window/FrameStyle.h"
 #include "window/Info.h"
 #include "window/Twips.h"
 #include "window/WindowFonts.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QStringList>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -81,18 +82,23 @@ Form1::Form1(Module1& store, QChar decimalSeparator, QWidget* parent)
     SetColour(this, QPalette::WindowText, Qt::black);
 
     BuildMenus();
-    auto* client = new QWidget(this);
+    // Below the menus: the fixed client area and, under it, the note of frames
+    // a load passed over; the window grows to show that note.
+    body_ = new QWidget(this);
+    setCentralWidget(body_);
+    auto* client = new QWidget(body_);
     client->setFixedSize(Twips(kClientWidth), Twips(kClientHeight));
-    setCentralWidget(client);
     BuildTopControls(client);
     BuildTelemetryRows();
     BuildStatusRows();
     BuildChartFrame(client);
     BuildBottomLine(client);
     BuildReportNote(client);
+    BuildLoadNote();
+    PlainFrames();
     ConnectEvents();
 
-    setFixedSize(Twips(kClientWidth), Twips(kClientHeight) + menuBar()->sizeHint().height());
+    FitWindow();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect placed = geometry();
         placed.moveCenter(screen->availableGeometry().center());
@@ -124,6 +130,9 @@ void Form1::BuildTopControls(QWidget* client) {
     Text4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text4->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text4->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab moves the focus as in any form; a typed tab would only reload the
+    // box with a line that is no longer a frame. Pasted tabs stay in the text.
+    Text4->setTabChangesFocus(true);
     SetColour(Text4, QPalette::Base, kPasteGrey);
 
     Text6 = GreyLineEdit(client);
@@ -235,19 +244,47 @@ void Form1::BuildBottomLine(QWidget* client) {
     HScroll1->setEnabled(false);
 }
 
+// A note to the operator: dark red on light orange in a box.
+QLabel* Form1::NoteLabel(QWidget* parent) {
+    auto* note = new QLabel(parent);
+    note->setWordWrap(true);
+    note->setFrameShape(QFrame::Box);
+    note->setMargin(3);
+    note->setAutoFillBackground(true);
+    SetColour(note, QPalette::Window, QColor(255, 228, 200));
+    SetColour(note, QPalette::WindowText, QColor(128, 0, 0));
+    note->hide();
+    return note;
+}
+
 void Form1::BuildReportNote(QWidget* client) {
     // Floats over the top edge of the chart, outside any layout, so showing it
     // moves nothing; the chart is the one area the operator can spare for a
     // moment, and the note stays until a write succeeds.
-    ReportNote = new QLabel(client);
-    ReportNote->setWordWrap(true);
-    ReportNote->setFrameShape(QFrame::Box);
-    ReportNote->setMargin(3);
-    ReportNote->setAutoFillBackground(true);
-    SetColour(ReportNote, QPalette::Window, QColor(255, 228, 200));
-    SetColour(ReportNote, QPalette::WindowText, QColor(128, 0, 0));
+    ReportNote = NoteLabel(client);
     ReportNote->setGeometry(Twips(120 + 120) + 4, Twips(5280 + 240) + 4, Twips(9135) - 8, 36);
-    ReportNote->hide();
+}
+
+void Form1::BuildLoadNote() {
+    // Under the client area, as wide as the controls above it. It stays for
+    // the whole load, so it hides nothing: the window grows to hold it.
+    LoadNote = NoteLabel(body_);
+    LoadNote->setGeometry(Twips(120), Twips(kClientHeight), Twips(9375), 36);
+}
+
+void Form1::FitWindow() {
+    int height = Twips(kClientHeight);
+    if (!LoadNote->isHidden()) height = LoadNote->geometry().bottom() + 1 + Twips(120);
+    body_->setFixedSize(Twips(kClientWidth), height);
+    setFixedSize(Twips(kClientWidth), height + menuBar()->sizeHint().height());
+}
+
+void Form1::PlainFrames() {
+    // The frames draw with the window's style, less its darker fill; their
+    // controls keep the style as it is.
+    auto* style = new FrameStyle(QApplication::style()->name());
+    style->setParent(this);
+    for (QGroupBox* frame : {Frame1, Frame2, Frame3}) frame->setStyle(style);
 }
 
 void Form1::ShowReportResult(const QString& infoPath, const QString& error) {
@@ -262,17 +299,25 @@ void Form1::ShowReportResult(const QString& infoPath, const QString& error) {
 }
 
 void Form1::UpdateNote() {
-    // One note, one line per message, so neither hides the other.
-    QStringList lines;
-    if (!loadNoteText_.isEmpty()) lines << loadNoteText_;
-    if (!reportNoteText_.isEmpty()) lines << reportNoteText_;
-    if (lines.isEmpty()) {
+    if (reportNoteText_.isEmpty()) {
         ReportNote->hide();
         ReportNote->clear();
         return;
     }
-    ReportNote->setText(lines.join(u'\n'));
+    ReportNote->setText(reportNoteText_);
     ReportNote->resize(ReportNote->width(), std::max(36, ReportNote->heightForWidth(ReportNote->width())));
     ReportNote->show();
     ReportNote->raise();
+}
+
+void Form1::UpdateLoadNote() {
+    if (loadNoteText_.isEmpty()) {
+        LoadNote->hide();
+        LoadNote->clear();
+    } else {
+        LoadNote->setText(loadNoteText_);
+        LoadNote->resize(LoadNote->width(), std::max(24, LoadNote->heightForWidth(LoadNote->width())));
+        LoadNote->show();
+    }
+    FitWindow();
 }

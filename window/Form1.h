@@ -95,8 +95,13 @@ public:
     std::array<QLabel*, kRows> Label3{};
     std::array<QLineEdit*, kRows> Text3{};
 
-    // The note about an info file that could not be written; hidden otherwise.
+    // The note about an info file that could not be written, over the top of
+    // the chart; hidden otherwise.
     QLabel* ReportNote = nullptr;
+    // The note about frames the last load passed over (the store holds 200),
+    // under the client area, where the window grows to show it; hidden
+    // otherwise.
+    QLabel* LoadNote = nullptr;
 
 signals:
     // After each frame put on display (and its report written), with its slot.
@@ -112,6 +117,8 @@ private:
     void EndBusyPointer();
     void NoteLoad(const LoadResult& result, const QString& infoPath);
     void UpdateNote();
+    void UpdateLoadNote();
+    void FitWindow();
 
     void BuildMenus();
     void BuildTopControls(QWidget* client);
@@ -120,9 +127,13 @@ private:
     void BuildChartFrame(QWidget* client);
     void BuildBottomLine(QWidget* client);
     void BuildReportNote(QWidget* client);
+    void BuildLoadNote();
+    static QLabel* NoteLabel(QWidget* parent);
+    void PlainFrames();
 
     Module1& store_;
     QChar decimalSeparator_;
+    QWidget* body_ = nullptr;  // the client area and the load note below it
     bool busy_ = false;            // the busy pointer of a log load is on
     QString reportNoteText_;       // why the info file could not be written
     QString loadNoteText_;         // frames the last load passed over

@@ -155,6 +155,10 @@ void Form1::AfterLoadRefresh() {
         Option1[0]->setChecked(true);
         Option1_Click(0);  // a selection changed by code is a Click too
     }
+    // PlotChannel leaves the chart alone without frames, which would keep the
+    // earlier load's curve, perhaps of another channel, under channel 0's
+    // caption. A load without frames shows no rows.
+    if (store_.BeaconCount <= 0) MSChart1->SetRowCount(0);
     PlotChannel(*this, store_, 0);
 }
 
@@ -208,6 +212,7 @@ void Form1::NoteLoad(const LoadResult& result, const QString& infoPath) {
                                   .arg(result.passedOver)
                                   .arg(Module1::kCapacity);
     }
+    UpdateLoadNote();
     // The header write's result; a frame shown next replaces it with its own.
     ShowReportResult(infoPath, result.infoError);
 }

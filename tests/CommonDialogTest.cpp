@@ -27,7 +27,9 @@ QStringList OfferedFiles(QFileDialog& dialog, int atLeast) {
     const auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
     if (!list) return {QStringLiteral("<no file list>")};
     QStringList offered;
-    QTest::qWaitFor([&] {
+    // A list still short after the wait is returned as it is, for the caller's
+    // comparison to show.
+    (void)QTest::qWaitFor([&] {
         offered.clear();
         const QAbstractItemModel* model = list->model();
         for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {

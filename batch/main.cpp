@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::size_t kFlushSize = 1 << 20;
+constexpr std::size_t kFlushSize = 1 << 17;
 
 void Complain(const QString& message) {
     std::fprintf(stderr, "zorv1-decode: %s\n", message.toLocal8Bit().constData());

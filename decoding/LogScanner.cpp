@@ -265,7 +265,7 @@ bool LogScanner::Scan(QIODevice& in, const FrameHandler& onFrame) {
     afterCr_ = false;
     stopped_ = false;
     error_.clear();
-    // A small log needs no megabyte: a file gets a buffer of its size (and a
+    // A small log needs no full chunk: a file gets a buffer of its size (and a
     // byte to see its end at once), up to a chunk; a pipe always a chunk.
     const qint64 capacity =
         in.isSequential() ? kChunkSize : std::clamp<qint64>(in.size() - in.pos() + 1, 16, kChunkSize);

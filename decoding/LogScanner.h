@@ -38,7 +38,7 @@ public:
     // rest of a pipe.
     void Stop() { stopped_ = true; }
 
-    static constexpr qsizetype kChunkSize = 1 << 20;
+    static constexpr qsizetype kChunkSize = 1 << 17;
     // 30 UTF-16 units come from at most 120 bytes of UTF-8.
     static constexpr std::size_t kMaxKept = 120;
 

@@ -1,20 +1,38 @@
 #include "batch/CsvWriter.h"
 
+#include "batch/RowWriter.h"
 #include "decoding/FrameFormat.h"
 #include "decoding/HexValue.h"
 #include "presentation/ChannelTable.h"
 #include "presentation/StatusTexts.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdio>
+#include <stdexcept>
+
+template <std::size_t N>
+CsvWriter::Slot<N> CsvWriter::MakeSlot(std::string_view text) {
+    if (text.size() > N - 1) throw std::length_error("CsvWriter: a prepared text is longer than its slot");
+    Slot<N> slot{};
+    std::memcpy(slot.text, text.data(), text.size());
+    slot.size = static_cast<unsigned char>(text.size());
+    return slot;
+}
 
 CsvWriter::CsvWriter() {
     const auto fields = FrameFormat::Fields();
     for (std::size_t f = 0; f < fields.size(); ++f) {
-        if (!fields[f].number || fields[f].width != 2) continue;
+        if (!fields[f].number) continue;
+        if (fields[f].width != 2) {
+            plainRows_ = false;
+            continue;
+        }
         for (int h = 0; h < 256; ++h) {
-            RowBuffer text;
-            text.PutNumber(fields[f].calibrate(h));
-            numberTexts_[f][h] = text.View();
+            char text[32];
+            RowWriter writer(text);
+            writer.PutNumber(fields[f].calibrate(h));
+            numberTexts_[f][h] = MakeSlot<32>({text, static_cast<std::size_t>(writer.End() - text)});
         }
     }
     for (std::size_t f = 0; f < fields.size(); ++f) {
@@ -31,8 +49,39 @@ CsvWriter::CsvWriter() {
             }
         }
     }
-    for (const StatusTable::Item& item : StatusTable::Items()) statusBits_ |= item.mask;
-    statusCells_.resize(static_cast<std::size_t>(statusBits_) + 1);
+    // The status items in runs whose masks lie in one byte of the word. Each
+    // run's cells for every value of its byte come from StatusTexts itself,
+    // given the four-digit text of a word with just that byte set, so the
+    // window and the CSV read the word the same way.
+    const auto items = StatusTable::Items();
+    for (std::size_t first = 0; first < items.size();) {
+        const int shift = 8 * (std::countr_zero(static_cast<std::uint32_t>(items[first].mask)) / 8);
+        std::size_t last = first;
+        while (last < items.size() && (static_cast<std::uint32_t>(items[last].mask) >> shift) <= 0xFF &&
+               (static_cast<std::uint32_t>(items[last].mask) & ((1u << shift) - 1)) == 0) {
+            ++last;
+        }
+        if (last == first) throw std::logic_error("CsvWriter: a status item spans two bytes of the word");
+        StatusGroup& group = statusGroups_.emplace_back();
+        group.shift = shift;
+        for (std::uint32_t value = 0; value < 256; ++value) {
+            char word[16];
+            std::snprintf(word, sizeof word, "%04X", value << shift);
+            const auto texts = StatusTexts(QString::fromLatin1(word));
+            char cells[128];
+            RowWriter writer(cells);
+            for (std::size_t j = first; j < last; ++j) {
+                writer.Put(',');
+                writer.PutText(texts[j].toStdString());
+            }
+            group.cells[value] = MakeSlot<64>({cells, static_cast<std::size_t>(writer.End() - cells)});
+        }
+        first = last;
+    }
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        if (f > 0) frameTextSource_.push_back(-1);
+        for (int i = 0; i < fields[f].width; ++i) frameTextSource_.push_back(fields[f].first - 1 + i);
+    }
     // HexValue itself fills the table, so both ways of reading agree.
     for (char16_t a = 0; a < 128; ++a) {
         for (char16_t b = 0; b < 128; ++b) {
@@ -80,41 +129,74 @@ void CsvWriter::Split(QStringView frameLine, Groups& groups) const {
     }
 }
 
-const std::string& CsvWriter::StatusCells(std::int32_t word) {
-    std::string& cells = statusCells_[static_cast<std::size_t>(word & statusBits_)];
-    if (cells.empty()) {
-        const std::string_view raw = groups_.text[statusField_];
-        RowBuffer texts;
-        for (const QString& text : StatusTexts(QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())))) {
-            texts.Put(',');
-            texts.PutText(text.toStdString());
-        }
-        cells = texts.View();
+char* CsvWriter::PutStatus(char* out, std::int32_t word) const {
+    // The masks lie in bits 0..13, so a word read as negative ("F012" is
+    // -4078) still selects the bits its digits show.
+    for (const StatusGroup& group : statusGroups_) {
+        out = Copy(out, group.cells[(static_cast<std::uint32_t>(word) >> group.shift) & 0xFF]);
     }
-    return cells;
+    return out;
 }
 
-void CsvWriter::AppendRow(std::string& out, std::uint64_t frameNumber, QStringView frameLine) {
+char* CsvWriter::AppendRow(char* out, std::uint64_t frameNumber, QStringView frameLine) {
+    char ascii[32];
+    bool plain = plainRows_ && frameLine.size() == FrameFormat::kLength;
+    for (qsizetype i = 0; plain && i < frameLine.size(); ++i) {
+        const char16_t c = frameLine[i].unicode();
+        plain = c < 0x80 && c != ',' && c != '"' && c != '\r' && c != '\n';
+        ascii[i] = static_cast<char>(c);
+    }
+    return plain ? AppendPlainRow(out, frameNumber, frameLine, ascii)
+                 : AppendGeneralRow(out, frameNumber, frameLine);
+}
+
+char* CsvWriter::AppendPlainRow(char* out, std::uint64_t frameNumber, QStringView frameLine,
+                                const char* ascii) const {
+    const auto fields = FrameFormat::Fields();
+    out = std::to_chars(out, out + 32, frameNumber).ptr;
+    for (const std::size_t f : channelField_) {
+        const FrameFormat::Field& field = fields[f];
+        const char* chars = ascii + field.first - 1;
+        *out++ = ',';
+        if (field.text) {
+            for (int i = 0; i < field.width; ++i) *out++ = chars[i];
+        } else {
+            out = Copy(out, numberTexts_[f][static_cast<std::size_t>(pairValue_[chars[0]][chars[1]])]);
+        }
+    }
+    const FrameFormat::Field& status = fields[statusField_];
+    out = PutStatus(out, HexValue(frameLine.mid(status.first - 1, status.width)));
+    *out++ = ',';
+    for (const int i : frameTextSource_) *out++ = i < 0 ? ' ' : ascii[i];
+    *out++ = '\n';
+    return out;
+}
+
+char* CsvWriter::AppendGeneralRow(char* out, std::uint64_t frameNumber, QStringView frameLine) {
     Split(frameLine, groups_);
-    row_.Clear();
-    row_.PutNumber(frameNumber);
+    RowWriter row(out);
+    row.PutNumber(frameNumber);
     const auto fields = FrameFormat::Fields();
     for (const std::size_t f : channelField_) {
         const FrameFormat::Field& field = fields[f];
-        row_.Put(',');
-        if (field.text) row_.PutText(groups_.text[f]);
-        else if (field.width == 2) row_.Put(numberTexts_[f][static_cast<std::size_t>(groups_.value[f])]);
-        else row_.PutNumber(field.calibrate(groups_.value[f]));
+        row.Put(',');
+        if (field.text) row.PutText(groups_.text[f]);
+        else if (field.width == 2) {
+            const Slot<32>& text = numberTexts_[f][static_cast<std::size_t>(groups_.value[f])];
+            row.Put(std::string_view(text.text, text.size));
+        }
+        else row.PutNumber(field.calibrate(groups_.value[f]));
     }
-    row_.Put(StatusCells(groups_.value[statusField_]));
+    out = PutStatus(row.End(), groups_.value[statusField_]);
+    row = RowWriter(out);
     // The frame text: the groups joined by single blanks.
     bool quote = false;
-    for (const std::string_view group : groups_.text) quote = quote || RowBuffer::NeedsQuotes(group);
-    row_.Put(quote ? std::string_view(",\"") : std::string_view(","));
+    for (const std::string_view group : groups_.text) quote = quote || RowWriter::NeedsQuotes(group);
+    row.Put(quote ? std::string_view(",\"") : std::string_view(","));
     for (std::size_t f = 0; f < kGroups; ++f) {
-        if (f > 0) row_.Put(' ');
-        row_.PutEscaped(groups_.text[f]);
+        if (f > 0) row.Put(' ');
+        row.PutEscaped(groups_.text[f]);
     }
-    row_.Put(quote ? std::string_view("\"\n") : std::string_view("\n"));
-    out.append(row_.View());
+    row.Put(quote ? std::string_view("\"\n") : std::string_view("\n"));
+    return row.End();
 }

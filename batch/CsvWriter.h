@@ -1,11 +1,11 @@
 #pragma once
 
-#include "batch/RowBuffer.h"
 #include "presentation/ChannelTable.h"
 
 #include <QStringView>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,17 +19,47 @@
 //
 // Logs hold frames by the hundred thousand, so the row is built from texts
 // made once: a two-digit field reads as 0..255, which leaves 256 possible
-// texts per number field, and a pair of ASCII characters has one reading.
+// texts per number field, and a pair of ASCII characters has one reading; the
+// status texts depend only on the bits of the word their items mask, and the
+// items of one byte of the word share one prepared text per value of that
+// byte. The prepared texts sit in fixed-size slots, copied whole and the write
+// position moved on by their length.
 class CsvWriter {
 public:
+    // Room AppendRow needs at `out`: the longest row and the slack of copying
+    // whole slots.
+    static constexpr std::size_t kMaxRow = 2048;
+
     CsvWriter();
 
     static std::string Header();
-    // `frameLine` is a normalised frame line (30 characters, "ZORV" first).
-    void AppendRow(std::string& out, std::uint64_t frameNumber, QStringView frameLine);
+    // Writes the row of `frameLine`, a normalised frame line (30 characters,
+    // "ZORV" first), at `out` and returns its end.
+    char* AppendRow(char* out, std::uint64_t frameNumber, QStringView frameLine);
 
 private:
     static constexpr std::size_t kGroups = 12;  // the marker and eleven fields
+
+    // A prepared text of fewer than N bytes, its length in the last byte.
+    template <std::size_t N>
+    struct Slot {
+        char text[N - 1];
+        unsigned char size;
+    };
+    template <std::size_t N>
+    static char* Copy(char* out, const Slot<N>& slot) {
+        std::memcpy(out, slot.text, N - 1);
+        return out + slot.size;
+    }
+    template <std::size_t N>
+    static Slot<N> MakeSlot(std::string_view text);
+
+    // The items of the status word whose masks lie in one byte of it, in a row
+    // of the item order: their cells (",ON,SRLL,...") for each value of the byte.
+    struct StatusGroup {
+        int shift = 0;
+        std::array<Slot<64>, 256> cells;
+    };
 
     // Each group of one frame line as UTF-8, with the reading of the number fields.
     struct Groups {
@@ -39,17 +69,19 @@ private:
         char ascii[32];
     };
     void Split(QStringView frameLine, Groups& groups) const;
-    // ",OFF,SRLL,..." for a status word, made on first use of its pattern.
-    const std::string& StatusCells(std::int32_t word);
+    char* PutStatus(char* out, std::int32_t word) const;
+    // A line of printable ASCII with nothing to quote: straight from the bytes.
+    char* AppendPlainRow(char* out, std::uint64_t frameNumber, QStringView frameLine, const char* ascii) const;
+    char* AppendGeneralRow(char* out, std::uint64_t frameNumber, QStringView frameLine);
 
-    std::array<std::array<std::string, 256>, kGroups> numberTexts_;
+    std::array<std::array<Slot<32>, 256>, kGroups> numberTexts_;
     std::array<std::size_t, ChannelTable::kCount> channelField_{};  // frame field of each channel
     std::array<std::array<std::int16_t, 128>, 128> pairValue_;
-    // The status texts depend only on the bits of the word the items read;
-    // their cells (",ON,SRLL,...") are made on first use for each pattern.
     std::size_t statusField_ = 0;
-    std::int32_t statusBits_ = 0;
-    std::vector<std::string> statusCells_;
+    std::vector<StatusGroup> statusGroups_;
+    // The frame text ("ZORV 9C C4 ...") as positions in the frame line, -1 for
+    // the blank between two groups.
+    std::vector<int> frameTextSource_;
+    bool plainRows_ = true;  // every number field two characters wide
     Groups groups_;
-    RowBuffer row_;
 };

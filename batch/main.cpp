@@ -14,27 +14,54 @@
 #include <QFile>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
 
 namespace {
 
-constexpr std::size_t kFlushSize = 1 << 20;
+constexpr std::size_t kFlushSize = 1 << 17;
 
 void Complain(const QString& message) {
     std::fprintf(stderr, "zorv1-decode: %s\n", message.toLocal8Bit().constData());
 }
 
-bool Flush(std::string& out) {
-    const bool ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
-    out.clear();
-    return ok;
-}
+// The output on its way to standard output: rows are written straight into
+// one block, which goes out whenever it holds kFlushSize bytes.
+class Output {
+public:
+    Output() : data_(new char[kFlushSize + CsvWriter::kMaxRow]) {}
 
-// Out of the program now, not just into the C library's buffer.
-bool FlushNow(std::string& out) {
-    const bool ok = Flush(out);
-    return std::fflush(stdout) == 0 && ok;
-}
+    bool Empty() const { return size_ == 0; }
+    // Where a row of at most CsvWriter::kMaxRow bytes goes; Commit(its end) keeps it.
+    char* Room() { return data_.get() + size_; }
+    void Commit(char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+    void Append(std::string_view text) {
+        if (size_ + text.size() > kFlushSize + CsvWriter::kMaxRow) {
+            ok_ = Flush() && ok_;
+            ok_ = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && ok_;
+            return;
+        }
+        std::memcpy(data_.get() + size_, text.data(), text.size());
+        size_ += text.size();
+    }
+    bool Full() const { return size_ >= kFlushSize; }
+    bool Flush() {
+        const bool ok = std::fwrite(data_.get(), 1, size_, stdout) == size_;
+        size_ = 0;
+        return ok && ok_;
+    }
+    // Out of the program now, not just into the C library's buffer.
+    bool FlushNow() {
+        const bool ok = Flush();
+        return std::fflush(stdout) == 0 && ok;
+    }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    bool ok_ = true;  // no write has failed yet
+};
 
 } // namespace
 
@@ -76,7 +103,8 @@ int main(int argc, char** argv) {
 
     const bool report = options.format == BatchOptions::Format::Report;
     const QChar separator = NumberText::UserDecimalSeparator();
-    std::string out = report ? std::string() : CsvWriter::Header();
+    Output out;
+    if (!report) out.Append(CsvWriter::Header());
     bool written = true;
     std::uint64_t frameNumber = 0;
     LogScanner scanner;
@@ -88,22 +116,22 @@ int main(int argc, char** argv) {
     std::optional<LiveInput> live;
     if (input.isSequential()) {
         live.emplace(input.handle(), [&] {
-            if (!out.empty()) written = FlushNow(out) && written;
+            if (!out.Empty()) written = out.FlushNow() && written;
         });
     }
     const bool read = scanner.Scan(live ? static_cast<QIODevice&>(*live) : input, [&](QStringView frameLine) {
         ++frameNumber;
         if (options.frameBeyondRange || (options.frame && *options.frame != frameNumber)) return;
         if (report) {
-            out += Windows1252::Encode(FrameReport(FrameFormat::Decode(frameLine), separator)).toStdString();
+            out.Append(Windows1252::Encode(FrameReport(FrameFormat::Decode(frameLine), separator)).toStdString());
         } else {
-            csv.AppendRow(out, frameNumber, frameLine);
+            out.Commit(csv.AppendRow(out.Room(), frameNumber, frameLine));
         }
-        if (out.size() >= kFlushSize) written = Flush(out) && written;
+        if (out.Full()) written = out.Flush() && written;
         // The one frame asked for is out: nothing after it is read.
         if (options.frame) scanner.Stop();
     });
-    written = Flush(out) && written;
+    written = out.Flush() && written;
     if (!read) {
         Complain(QStringLiteral("cannot read %1: %2").arg(inputName, scanner.ErrorString()));
         return 1;

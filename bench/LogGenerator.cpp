@@ -4,6 +4,8 @@
 
 namespace {
 const char kNoise[] = "eeettt 5nn tu cq de zorv1 k qsb ar sk ?? 73 qrm vvv ii de dl1abc pse agn";
+const char kUpperNoise[] = "EEETTT 5NN TU CQ DE ZORV1 K QSB AR SK ?? 73 QRM VVV II DE DL1ABC PSE AGN";
+static_assert(sizeof kNoise == sizeof kUpperNoise);
 const char kLowerHex[] = "0123456789abcdef";
 const char kUpperHex[] = "0123456789ABCDEF";
 } // namespace
@@ -19,7 +21,8 @@ std::uint32_t LogGenerator::Next() {
 void LogGenerator::AppendNoise(std::string& out) {
     const std::size_t length = 5 + Next() % 66;
     const std::size_t start = Next() % (sizeof kNoise - 1);
-    for (std::size_t i = 0; i < length; ++i) out += kNoise[(start + i) % (sizeof kNoise - 1)];
+    const char* noise = noise_ == Noise::Upper ? kUpperNoise : kNoise;
+    for (std::size_t i = 0; i < length; ++i) out += noise[(start + i) % (sizeof kNoise - 1)];
     out += "\r\n";
 }
 

@@ -45,6 +45,48 @@ const char* FindLineEnd(const char* p, const char* end) {
     return end;
 }
 
+// The line ends (CR or LF), the letters z and Z, and the blanks among the 64
+// bytes from `base`, or the `size` bytes left before the end of the chunk.
+struct LineMasks {
+    std::uint64_t ends = 0;
+    std::uint64_t letters = 0;
+    std::uint64_t blanks = 0;
+    std::ptrdiff_t size = 64;
+};
+
+LineMasks ScanBlock(const char* base, const char* end) {
+    LineMasks m;
+    if (end - base >= 64) {
+#if defined(__SSE2__)
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i small = _mm_set1_epi8('z');
+        const __m128i capital = _mm_set1_epi8('Z');
+        const __m128i blank = _mm_set1_epi8(' ');
+        for (int i = 0; i < 4; ++i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 16 * i));
+            const auto ends = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+            const auto letters = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, small), _mm_cmpeq_epi8(v, capital))));
+            const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+            m.ends |= std::uint64_t(ends) << (16 * i);
+            m.letters |= std::uint64_t(letters) << (16 * i);
+            m.blanks |= std::uint64_t(blanks) << (16 * i);
+        }
+        return m;
+#endif
+    }
+    m.size = std::min<std::ptrdiff_t>(end - base, 64);
+    for (std::ptrdiff_t i = 0; i < m.size; ++i) {
+        const char c = base[i];
+        if (c == '\r' || c == '\n') m.ends |= std::uint64_t(1) << i;
+        if (c == 'z' || c == 'Z') m.letters |= std::uint64_t(1) << i;
+        if (c == ' ') m.blanks |= std::uint64_t(1) << i;
+    }
+    return m;
+}
+
 } // namespace
 
 void LogScanner::Reset() {
@@ -62,9 +104,10 @@ void LogScanner::EndLine() {
             // so the kept bytes upper-cased are the normalised line.
             if (keptSize_ == static_cast<std::size_t>(FrameFormat::kLength)) {
                 frame_.resize(FrameFormat::kLength);
+                QChar* chars = frame_.data();
                 for (int i = 0; i < FrameFormat::kLength; ++i) {
                     const char c = kept_[i];
-                    frame_[i] = QChar(char16_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+                    chars[i] = QChar(char16_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
                 }
                 (*onFrame_)(frame_);
             }
@@ -80,13 +123,14 @@ void LogScanner::EndLine() {
 }
 
 const char* LogScanner::SkipNoise(const char* p, const char* end) {
-    // The common case, noise, in a tight loop: a noise line's first character
-    // already rules it out, so only its end is looked for. The line ends of 64
-    // bytes at a time are found as one bit mask, so most lines cost a look at
-    // their first byte and a count of trailing zeros. Nothing of such a line
-    // is kept, so the line state needs no reset.
-    const char* base = p;
-    std::uint64_t bits = LineEndBits(base, end);
+    // The common case, noise, in a tight loop. A line whose first non-blank
+    // byte is not z or Z is noise. The next line worth a look is found from bit
+    // masks of 64 bytes at a time, without a step per noise line: the line
+    // ends shifted on by one are the line starts; a start on a blank, added to
+    // the blanks, carries through them onto the line's first non-blank byte;
+    // the starts and those bytes, where they are z or Z, are the lines to
+    // read. Nothing of a noise line is kept, so the line state needs no reset;
+    // a LF after a CR only gives an empty line, which is no frame either.
     for (;;) {
         // Leading blanks change nothing: the first non-blank byte decides.
         while (*p == ' ') {
@@ -94,31 +138,61 @@ const char* LogScanner::SkipNoise(const char* p, const char* end) {
         }
         const char c = *p;
         if (c == 'z' || c == 'Z' || c == '\r' || c == '\n') return p;
-        const char* from = p + 1;
-        while (from - base >= 64) {
-            base += 64;
-            bits = LineEndBits(base, end);
-        }
-        std::uint64_t pending = bits & (~std::uint64_t(0) << (from - base));
-        while (pending == 0) {
-            base += 64;
+        const char* base = p + 1;
+        std::uint64_t carry = 0;  // the byte before `base` ended a line
+        for (;;) {
             if (base >= end) {
-                state_ = State::Skip;  // the line goes on in the next chunk
+                if (carry) afterCr_ = end[-1] == '\r';  // the LF, if any, comes with the next chunk
+                else state_ = State::Skip;              // the line goes on in the next chunk
                 return end;
             }
-            bits = pending = LineEndBits(base, end);
+            const LineMasks m = ScanBlock(base, end);
+            const std::uint64_t starts = (m.ends << 1) | carry;
+            std::uint64_t hits;
+            if (m.size == 64) {
+                const std::uint64_t blankStarts = starts & m.blanks;
+                const std::uint64_t firsts = blankStarts + m.blanks;
+                hits = ((firsts & ~m.blanks) | starts) & m.letters;
+                // Blanks from the last line start run on past this block:
+                // that line is read from its start.
+                if (firsts < m.blanks) hits |= std::uint64_t(1) << (63 - __builtin_clzll(blankStarts));
+            } else {
+                hits = starts & (m.letters | m.blanks);
+            }
+            if (hits) {
+                p = base + __builtin_ctzll(hits);
+                break;
+            }
+            carry = (m.ends >> (m.size - 1)) & 1;
+            base += m.size;
         }
-        const char* eol = base + __builtin_ctzll(pending);
-        if (*eol == '\n') {
-            p = eol + 1;
-        } else if (eol + 1 < end) {
-            p = eol + 1 + (eol[1] == '\n');
-        } else {
-            afterCr_ = true;  // the LF, if any, comes with the next chunk
-            return end;
-        }
-        if (p == end) return p;
     }
+}
+
+const char* LogScanner::CollectAscii(const char* p, const char* end) {
+    // A line that ends in this chunk and is all ASCII needs no UTF-8 check:
+    // its non-blank bytes are kept in one pass, and its end is handled here.
+    // Anything else goes byte by byte.
+    const char* eol = FindLineEnd(p, end);
+    if (eol == end || utf8_.Pending()) return p;
+    std::size_t kept = keptSize_;
+    unsigned char high = 0;
+    const char* q = p;
+    for (; q < eol && kept <= kMaxKept; ++q) {
+        const auto c = static_cast<unsigned char>(*q);
+        high |= c;
+        kept_[kept] = static_cast<char>(c);
+        kept += c != ' ';
+    }
+    if (high & 0x80) return p;
+    if (kept > kMaxKept) {
+        state_ = State::Skip;  // too long to be a frame
+        return q;
+    }
+    keptSize_ = kept;
+    afterCr_ = *eol == '\r';
+    EndLine();
+    return eol + 1;
 }
 
 void LogScanner::Process(const char* p, const char* end) {
@@ -160,6 +234,8 @@ void LogScanner::Process(const char* p, const char* end) {
             break;
         }
         case State::Collect: {
+            p = CollectAscii(p, end);
+            if (state_ != State::Collect) break;
             for (; p < end; ++p) {
                 const auto c = static_cast<unsigned char>(*p);
                 if (c == '\r' || c == '\n') break;
@@ -189,7 +265,7 @@ bool LogScanner::Scan(QIODevice& in, const FrameHandler& onFrame) {
     afterCr_ = false;
     stopped_ = false;
     error_.clear();
-    // A small log needs no megabyte: a file gets a buffer of its size (and a
+    // A small log needs no full chunk: a file gets a buffer of its size (and a
     // byte to see its end at once), up to a chunk; a pipe always a chunk.
     const qint64 capacity =
         in.isSequential() ? kChunkSize : std::clamp<qint64>(in.size() - in.pos() + 1, 16, kChunkSize);

@@ -38,7 +38,7 @@ public:
     // rest of a pipe.
     void Stop() { stopped_ = true; }
 
-    static constexpr qsizetype kChunkSize = 1 << 20;
+    static constexpr qsizetype kChunkSize = 1 << 17;
     // 30 UTF-16 units come from at most 120 bytes of UTF-8.
     static constexpr std::size_t kMaxKept = 120;
 
@@ -47,6 +47,7 @@ private:
 
     void Process(const char* p, const char* end);
     const char* SkipNoise(const char* p, const char* end);
+    const char* CollectAscii(const char* p, const char* end);
     void EndLine();
     void Reset();
 
@@ -54,7 +55,7 @@ private:
     State state_ = State::Prefix;
     MarkerPrefix prefix_;
     Utf8Check utf8_;
-    char kept_[kMaxKept];     // non-blank bytes of a line that starts like a frame
+    char kept_[kMaxKept + 1];  // non-blank bytes of a line that starts like a frame (and one over)
     std::size_t keptSize_ = 0;
     unsigned char high_ = 0;  // OR of the kept bytes: bit 7 set means not ASCII
     bool afterCr_ = false;    // a CR ended the last line; a LF right after it belongs to it

@@ -5,14 +5,13 @@
 #include <cstring>
 #include <string_view>
 
-// Builds one CSV row in a fixed buffer. A row is at most a few hundred bytes,
-// and writing it through a pointer costs a fraction of growing a string piece
-// by piece, which matters at hundreds of thousands of rows.
-class RowBuffer {
+// Writes one CSV row through a pointer into memory the caller has made room
+// in. A row is at most a few hundred bytes, and writing it straight into the
+// output block costs a fraction of growing a string piece by piece, which
+// matters at hundreds of thousands of rows.
+class RowWriter {
 public:
-    // Enough for the longest row: eleven numbers of at most 24 characters,
-    // texts of 30 characters of at most 3 bytes each, quoted and escaped.
-    static constexpr std::size_t kCapacity = 2048;
+    explicit RowWriter(char* at) : write_(at) {}
 
     void Put(char c) { *write_++ = c; }
     void Put(std::string_view text) {
@@ -33,12 +32,12 @@ public:
         PutEscaped(text);
         Put('"');
     }
-    // The shortest text that reads back to the same value, "." as decimal point.
-    void PutNumber(double value) { write_ = std::to_chars(write_, data_ + kCapacity, value).ptr; }
-    void PutNumber(std::uint64_t value) { write_ = std::to_chars(write_, data_ + kCapacity, value).ptr; }
+    // The shortest text that reads back to the same value, "." as decimal
+    // point; no double needs more than 24 characters, no count more than 20.
+    void PutNumber(double value) { write_ = std::to_chars(write_, write_ + 32, value).ptr; }
+    void PutNumber(std::uint64_t value) { write_ = std::to_chars(write_, write_ + 32, value).ptr; }
 
-    std::string_view View() const { return {data_, static_cast<std::size_t>(write_ - data_)}; }
-    void Clear() { write_ = data_; }
+    char* End() const { return write_; }
 
     static bool NeedsQuotes(std::string_view text) {
         for (const char c : text) {
@@ -48,6 +47,5 @@ public:
     }
 
 private:
-    char data_[kCapacity];
-    char* write_ = data_;
+    char* write_;
 };

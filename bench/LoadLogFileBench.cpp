@@ -2,6 +2,7 @@
 // temporary folder (ZORV_BENCH_LOG names another file, ZORV_BENCH_MB its size).
 #include "bench/LogGenerator.h"
 #include "decoding/LoadLogFile.h"
+#include "presentation/InfoFile.h"
 #include "decoding/Module1.h"
 
 #include <QDir>
@@ -28,6 +29,8 @@ void BM_LoadLogFile(benchmark::State& state) {
     for (auto _ : state) {
         const LoadResult result = LoadLogFile(store, path);
         if (!result.ok()) state.SkipWithError(result.error.toStdString().c_str());
+        // As the window does after every load.
+        benchmark::DoNotOptimize(InfoFile::WriteHeader(store.InfoPath));
         benchmark::DoNotOptimize(store.BeaconCount);
     }
     state.SetBytesProcessed(state.iterations() * size);

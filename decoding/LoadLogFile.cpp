@@ -1,6 +1,5 @@
 #include "decoding/LoadLogFile.h"
 
-#include "decoding/InfoHeader.h"
 #include "decoding/InfoPath.h"
 #include "decoding/LoadLog.h"
 #include "decoding/Module1.h"
@@ -33,6 +32,5 @@ LoadResult LoadLogFile(Module1& store, const QString& path) {
 
     result = LoadLog(store, log, InfoPathForLog(path));
     log.close();
-    if (result.ok()) result.infoError = WriteInfoHeader(store.InfoPath);
     return result;
 }

@@ -6,8 +6,9 @@
 
 class Module1;
 
-// Loads a receiver log into the store: sets InfoPath beside the log, writes the
-// info header, and decodes every line into slots 1..BeaconCount.
+// Loads a receiver log into the store: sets InfoPath beside the log and decodes
+// every line into slots 1..BeaconCount. It writes no file: the caller starts
+// the info file (InfoFile::WriteHeader) once the load succeeded.
 // A log that cannot be opened or read, or that is no regular file (a pipe, a
 // device), changes nothing; the result says why.
 LoadResult LoadLogFile(Module1& store, const QString& path);

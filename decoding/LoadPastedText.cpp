@@ -1,7 +1,6 @@
 #include "decoding/LoadPastedText.h"
 
 #include "decoding/DecodeLine.h"
-#include "decoding/InfoHeader.h"
 #include "decoding/InfoPath.h"
 #include "decoding/MarkerPrefix.h"
 #include "decoding/Module1.h"
@@ -28,7 +27,6 @@ bool MayBeFrame(QStringView line) {
 LoadResult LoadPastedText(Module1& store, QStringView text) {
     LoadResult result;
     store.InfoPath = PastedTextInfoPath();
-    result.infoError = WriteInfoHeader(store.InfoPath);
     store.BeaconCount = 0;
     if (text.isEmpty()) return result;
 

@@ -8,8 +8,6 @@ struct LoadResult {
     QString error;
     // Frames found after the store was full (it keeps the first 200).
     int passedOver = 0;
-    // Why the info file header could not be written; the frames are loaded.
-    QString infoError;
 
     bool ok() const { return error.isEmpty(); }
 };

@@ -7,6 +7,7 @@
 // with no temporary file left beside it.
 
 #include "platform/Windows1252.h"
+#include "presentation/InfoFile.h"
 #include "presentation/InfoReport.h"
 
 #include <QDir>
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static QTemporaryDir dir;
     if (!dir.isValid()) Fail("no temporary folder");
     const QString path = dir.filePath(QStringLiteral("fuzz.info"));
-    if (!WriteReport(path, report).isEmpty()) Fail("report not written");
+    if (!InfoFile::WriteReport(path, report).isEmpty()) Fail("report not written");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) Fail("report not readable");
     if (file.readAll() != PlainEncode(report)) Fail("file bytes are not the report in Windows-1252");

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "decoding/tBeacon.h"
+#include "presentation/FrameView.h"
 
 #include <QChar>
 #include <QString>
 
-// The 13-line report block of a frame, composed from the texts the window
-// would show for it, without a window: what the batch decoder writes, byte for
-// byte the same as the info file after the window has shown the frame.
+// The 13-line report block of a frame view: its frame text, the rule, and a
+// row per channel with the channel's name, value and unit beside the status
+// item's name and text. The window writes it for the frame on display; the
+// batch decoder writes it for every frame, byte for byte the same.
+QString FrameReport(const FrameView& view);
+
+// The report of `frame` as the window would show it.
 QString FrameReport(const tBeacon& frame, QChar decimalSeparator);

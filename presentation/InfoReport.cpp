@@ -1,7 +1,5 @@
 #include "presentation/InfoReport.h"
 
-#include "platform/ReplaceFile.h"
-#include "platform/Windows1252.h"
 #include "presentation/PadRight.h"
 
 namespace {
@@ -24,8 +22,4 @@ QString ComposeReport(const QString& frameText, const std::array<ReportRow, kRep
     report += QString(kReportRuleLength, u'-') + kLineEnd;
     for (const ReportRow& row : rows) report += ComposeReportRow(row) + kLineEnd;
     return report;
-}
-
-QString WriteReport(const QString& infoPath, const QString& report) {
-    return ReplaceFile(infoPath, Windows1252::Encode(report));
 }

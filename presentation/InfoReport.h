@@ -3,9 +3,10 @@
 #include <QString>
 #include <array>
 
-// The info file: the frame on display as 13 plain-text lines, each ending in
-// CR LF, written in Windows-1252. Composed from the very texts the window
-// shows, so the window and the batch decoder produce the same bytes.
+// The report block of the info file: the frame on display as 13 plain-text
+// lines, each ending in CR LF. Composed from the very texts the window shows,
+// so the window and the batch decoder produce the same bytes; InfoFile writes
+// it.
 
 // The five texts of one report line: channel i beside status item i.
 struct ReportRow {
@@ -27,7 +28,3 @@ QString ComposeReportRow(const ReportRow& row);
 // Frame text, a rule of 75 "-", then the eleven rows; CR LF after every line.
 QString ComposeReport(const QString& frameText, const std::array<ReportRow, kReportRows>& rows);
 
-// Replaces the file at `infoPath` whole with the report in Windows-1252
-// (characters the code page lacks become "?"). A reader never sees half a
-// report. Returns the reason when it could not be written, else empty.
-QString WriteReport(const QString& infoPath, const QString& report);

@@ -5,6 +5,7 @@
 #include "decoding/LoadPastedText.h"
 #include "decoding/Module1.h"
 #include "decoding/DecodeLine.h"
+#include "presentation/InfoFile.h"
 #include "platform/Windows1252.h"
 
 #include <QCryptographicHash>
@@ -201,6 +202,8 @@ TEST_P(BadInputTest, ClearErrorOrRightFramesAndNothingLost) {
     DecodeLine(store, QString::fromLatin1(kFrame));
     store.InfoPath = QStringLiteral("earlier.info");
     const LoadResult result = LoadLogFile(store, path);
+    // The window starts the info file right after a load that succeeded.
+    const QString infoError = result.ok() ? InfoFile::WriteHeader(store.InfoPath) : QString();
 
     auto after = Snapshot(dir);
     if (c.frames < 0) {
@@ -212,7 +215,7 @@ TEST_P(BadInputTest, ClearErrorOrRightFramesAndNothingLost) {
         EXPECT_TRUE(result.ok()) << result.error.toStdString();
         ASSERT_EQ(store.BeaconCount, c.frames);
         for (int slot = 1; slot <= c.frames; ++slot) EXPECT_EQ(store.Beacon(slot).FrameText, kFrameText);
-        EXPECT_EQ(result.infoError.isEmpty(), !c.infoFails) << result.infoError.toStdString();
+        EXPECT_EQ(infoError.isEmpty(), !c.infoFails) << infoError.toStdString();
     }
     if (*c.infoFile) {
         EXPECT_EQ(store.InfoPath, dir.filePath(c.infoFile));

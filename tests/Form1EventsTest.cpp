@@ -1,7 +1,7 @@
 #include "FrameLines.h"
 #include "TempWorkingDir.h"
 #include "decoding/FrameFormat.h"
-#include "decoding/InfoHeader.h"
+#include "presentation/InfoFile.h"
 #include "decoding/Module1.h"
 #include "presentation/ChannelPlotValue.h"
 #include "window/Form1.h"
@@ -106,7 +106,7 @@ TEST_F(Form1EventsTest, FirstLoadShowsFrameOneOfNWithChannelZeroPlotted) {
     EXPECT_EQ(Backgrounds(form), OnlyChosen(0));
     EXPECT_EQ(form.Frame1->title(), "RX S-Meter  [V]");
     ASSERT_EQ(form.MSChart1->RowCount(), 5);
-    EXPECT_EQ(Digits15(form.MSChart1->Data(5, 1)), Digits15(ChannelPlotValue(store.Beacon(5), 0)));
+    EXPECT_EQ(Digits15(form.MSChart1->Value(5)), Digits15(ChannelPlotValue(store.Beacon(5), 0)));
     EXPECT_TRUE(FileBytes(store.InfoPath).contains(store.Beacon(1).FrameText.toLatin1()));
 }
 
@@ -235,7 +235,7 @@ TEST_F(Form1EventsTest, ClearLoadsNothingAndShowsNoEarlierFrame) {
         EXPECT_TRUE(form.Text1[i]->text().isEmpty()) << i;
         EXPECT_TRUE(form.Text3[i]->text().isEmpty()) << i;
     }
-    EXPECT_EQ(FileBytes(store.InfoPath), InfoHeader());
+    EXPECT_EQ(FileBytes(store.InfoPath), InfoFile::Header());
     EXPECT_EQ(form.MSChart1->RowCount(), 0);
 }
 
@@ -338,13 +338,13 @@ TEST_F(Form1EventsTest, ChannelClickHighlightsAndPlots) {
     EXPECT_FALSE(form.Option1[0]->isChecked());
     EXPECT_EQ(Backgrounds(form), OnlyChosen(2));
     EXPECT_EQ(form.Frame1->title(), "Battery Current  [mA]");
-    EXPECT_EQ(Digits15(form.MSChart1->Data(4, 1)), Digits15(ChannelPlotValue(store.Beacon(4), 2)));
+    EXPECT_EQ(Digits15(form.MSChart1->Value(4)), Digits15(ChannelPlotValue(store.Beacon(4), 2)));
 }
 
 TEST_F(Form1EventsTest, ClickOnTheSelectedChannelRunsItsHandlerAgain) {
     Paste(4);
     form.Frame1->setTitle(QString());
-    form.MSChart1->SetRowCount(1);
+    form.MSChart1->SetSeries({0.0}, {"1"});
     QTest::mouseClick(form.Option1[0], Qt::LeftButton);
     EXPECT_EQ(form.Frame1->title(), "RX S-Meter  [V]");
     EXPECT_EQ(form.MSChart1->RowCount(), 4);

@@ -1,3 +1,4 @@
+#include "presentation/InfoFile.h"
 #include "presentation/InfoReport.h"
 #include "presentation/PadRight.h"
 
@@ -83,7 +84,7 @@ TEST(InfoReport, WritesThirteenLinesInWindows1252ReplacingTheFile) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(5000, 'x'));
     }
-    ASSERT_EQ(WriteReport(path, report), QString());
+    ASSERT_EQ(InfoFile::WriteReport(path, report), QString());
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -100,7 +101,7 @@ TEST(InfoReport, UnwritablePathGivesReason) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("no-such-folder/zorv1_cw.info");
-    EXPECT_FALSE(WriteReport(path, "x\r\n").isEmpty());
+    EXPECT_FALSE(InfoFile::WriteReport(path, "x\r\n").isEmpty());
     EXPECT_FALSE(QFile::exists(path));
 }
 

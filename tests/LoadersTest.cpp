@@ -1,9 +1,9 @@
 #include "decoding/FrameFormat.h"
-#include "decoding/InfoHeader.h"
 #include "decoding/InfoPath.h"
 #include "decoding/LoadLogFile.h"
 #include "decoding/LoadPastedText.h"
 #include "decoding/Module1.h"
+#include "presentation/InfoFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,10 +59,11 @@ protected:
 TEST_F(LoaderTest, PastedTextFramesInOrderWithoutGaps) {
     const LoadResult result = LoadPastedText(store_, Frames(1, 5));
     EXPECT_TRUE(result.ok());
+    ASSERT_EQ(InfoFile::WriteHeader(store_.InfoPath), QString());  // as the window starts the info file
     ASSERT_EQ(store_.BeaconCount, 5);
     for (int n = 1; n <= 5; ++n) EXPECT_EQ(store_.Beacon(n).FrameText.left(7), Frame(n).left(4) + " " + Frame(n).mid(4, 2));
     EXPECT_EQ(store_.InfoPath, u"zorv1_cw.info");
-    EXPECT_EQ(ReadAll(dir_.filePath("zorv1_cw.info")), InfoHeader());
+    EXPECT_EQ(ReadAll(dir_.filePath("zorv1_cw.info")), InfoFile::Header());
 }
 
 TEST_F(LoaderTest, PastedTextSplitsAtCrLfOnly) {
@@ -118,9 +119,9 @@ TEST_F(LoaderTest, LogFileWritesHeaderBesideTheLog) {
     const QString log = Write("my.logs/pass1.2009.txt", Frames(1, 2).toLatin1());
     const LoadResult result = LoadLogFile(store_, log);
     EXPECT_TRUE(result.ok());
-    EXPECT_TRUE(result.infoError.isEmpty());
+    EXPECT_TRUE(InfoFile::WriteHeader(store_.InfoPath).isEmpty());
     EXPECT_EQ(store_.InfoPath, dir_.filePath("my.logs/pass1.info"));
-    EXPECT_EQ(ReadAll(store_.InfoPath), InfoHeader());
+    EXPECT_EQ(ReadAll(store_.InfoPath), InfoFile::Header());
 }
 
 TEST_F(LoaderTest, LogReadDecodesWindows1252AndUtf8) {
@@ -199,16 +200,17 @@ TEST_F(LoaderTest, LongestInfoNameIsWritten) {
     const QString stem(250, u'p');
     const QString log = Write(stem + ".txt", Frames(1, 2).toLatin1());
     const LoadResult result = LoadLogFile(store_, log);
-    EXPECT_TRUE(result.infoError.isEmpty()) << result.infoError.toStdString();
+    const QString infoError = InfoFile::WriteHeader(store_.InfoPath);
+    EXPECT_TRUE(infoError.isEmpty()) << infoError.toStdString();
     EXPECT_EQ(store_.BeaconCount, 2);
     EXPECT_EQ(store_.InfoPath, dir_.filePath(stem + ".info"));
-    EXPECT_EQ(ReadAll(store_.InfoPath), InfoHeader());
+    EXPECT_EQ(ReadAll(store_.InfoPath), InfoFile::Header());
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({stem + ".info", stem + ".txt"}));
 }
 
 TEST(InfoHeaderTest, Bytes) {
-    const QByteArray header = InfoHeader();
+    const QByteArray header = InfoFile::Header();
     EXPECT_TRUE(header.startsWith("ZORV-I Telemetry Decoder   "));
     const QList<QByteArray> lines = header.split('\n');
     ASSERT_EQ(lines.size(), 4);

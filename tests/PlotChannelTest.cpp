@@ -2,9 +2,9 @@
 #include "TempWorkingDir.h"
 #include "decoding/LoadPastedText.h"
 #include "decoding/Module1.h"
-#include "platform/MSChart.h"
+#include "window/ChannelChart.h"
 #include "presentation/ChannelPlotValue.h"
-#include "presentation/PlotChannel.h"
+#include "window/PlotChannel.h"
 #include "window/Form1.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ TEST_F(PlotChannelTest, EveryFrameIsOneRowLabelledWithItsNumber) {
     for (int i = 1; i <= 200; ++i) {
         EXPECT_EQ(form.MSChart1->RowLabel(i), QString::number(i)) << i;
         // 15 significant digits survive the text round trip in the "," locale.
-        EXPECT_EQ(form.MSChart1->Data(i, 1), To15Digits(ChannelPlotValue(store.Beacon(i), 0))) << i;
+        EXPECT_EQ(form.MSChart1->Value(i), To15Digits(ChannelPlotValue(store.Beacon(i), 0))) << i;
     }
 }
 
@@ -92,8 +92,8 @@ TEST_F(PlotChannelTest, SmallerLoadLeavesOnlyItsRows) {
 TEST_F(PlotChannelTest, NegativeCurrentIsPlottedBelowZero) {
     Load(FrameLines::Frame(0xFF));
     PlotChannel(form, store, 2);
-    EXPECT_LT(form.MSChart1->Data(1, 1), 0);
-    EXPECT_EQ(form.MSChart1->Data(1, 1), To15Digits(store.Beacon(1).BatteryCurrent));
+    EXPECT_LT(form.MSChart1->Value(1), 0);
+    EXPECT_EQ(form.MSChart1->Value(1), To15Digits(store.Beacon(1).BatteryCurrent));
 }
 
 TEST_F(PlotChannelTest, WithoutFramesOnlyTheCaptionChanges) {
@@ -103,7 +103,7 @@ TEST_F(PlotChannelTest, WithoutFramesOnlyTheCaptionChanges) {
     PlotChannel(form, store, 9);
     EXPECT_EQ(form.Frame1->title(), "Temp EPS Circuit  [C]");
     EXPECT_EQ(form.MSChart1->RowCount(), 7);
-    EXPECT_EQ(form.MSChart1->Data(7, 1), To15Digits(ChannelPlotValue(store.Beacon(7), 0)));
+    EXPECT_EQ(form.MSChart1->Value(7), To15Digits(ChannelPlotValue(store.Beacon(7), 0)));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // front ends from the same frames; they must agree byte for byte.
 #include "decoding/LoadLogFile.h"
 #include "decoding/Module1.h"
-#include "presentation/ShowBeacon.h"
+#include "window/ShowBeacon.h"
 #include "window/Form1.h"
 
 #include <QFile>

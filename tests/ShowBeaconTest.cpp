@@ -1,6 +1,6 @@
 #include "decoding/LoadPastedText.h"
 #include "decoding/Module1.h"
-#include "presentation/ShowBeacon.h"
+#include "window/ShowBeacon.h"
 #include "window/Form1.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "window/Form1.h"
 
-#include "platform/MSChart.h"
+#include "window/ChannelChart.h"
 #include "platform/NumberText.h"
 #include "presentation/ChannelTable.h"
 #include "presentation/StatusTexts.h"
@@ -216,7 +216,7 @@ void Form1::BuildChartFrame(QWidget* client) {
 
     // Reads the plotted number texts back with the separator the window
     // writes them in.
-    MSChart1 = new MSChart(decimalSeparator_, Frame1);
+    MSChart1 = new ChannelChart(decimalSeparator_, Frame1);
     MSChart1->setFont(WindowFonts::Regular());
     Place(MSChart1, 120, 240, 9135, 3495);
     MSChart1->setToolTip(QStringLiteral("graphical value"));

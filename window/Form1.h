@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MSChart.h"
+#include "window/ChannelChart.h"
 #include "window/CommonDialog.h"
 #include "window/InfoDialogLauncher.h"
 
@@ -79,7 +79,7 @@ public:
     QGroupBox* Frame2 = nullptr;      // "Telemetry"
     QGroupBox* Frame3 = nullptr;      // "Satellite Status"
     QGroupBox* Frame1 = nullptr;      // the chart's frame
-    MSChart* MSChart1 = nullptr;      // channel chart
+    ChannelChart* MSChart1 = nullptr;      // channel chart
     QLineEdit* Text7 = nullptr;       // log file name
     QLineEdit* Text2 = nullptr;       // position text
     QScrollBar* HScroll1 = nullptr;   // frame navigator
@@ -115,7 +115,8 @@ private:
     void ClearFrameDisplay();
     QString PasteBoxText() const;
     void EndBusyPointer();
-    void NoteLoad(const LoadResult& result, const QString& infoPath);
+    // Notes frames passed over and starts the load's info file with its header.
+    void NoteLoad(const LoadResult& result);
     void UpdateNote();
     void UpdateLoadNote();
     void FitWindow();

@@ -6,9 +6,10 @@
 #include "decoding/LoadLogFile.h"
 #include "decoding/LoadPastedText.h"
 #include "decoding/Module1.h"
-#include "presentation/PlotChannel.h"
-#include "presentation/ShowBeacon.h"
+#include "presentation/InfoFile.h"
 #include "window/Info.h"
+#include "window/PlotChannel.h"
+#include "window/ShowBeacon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,7 +84,7 @@ void Form1::MenuFileOpen_Click() {
                                         .arg(QDir::toNativeSeparators(path), result.error));
         return;
     }
-    NoteLoad(result, store_.InfoPath);
+    NoteLoad(result);
     AfterLoadRefresh();
 }
 
@@ -102,7 +103,7 @@ void Form1::Command1_Click() {
 
 void Form1::Text4_Change() {
     const LoadResult result = LoadPastedText(store_, PasteBoxText());
-    NoteLoad(result, store_.InfoPath);
+    NoteLoad(result);
     AfterLoadRefresh();
 }
 
@@ -158,7 +159,7 @@ void Form1::AfterLoadRefresh() {
     // PlotChannel leaves the chart alone without frames, which would keep the
     // earlier load's curve, perhaps of another channel, under channel 0's
     // caption. A load without frames shows no rows.
-    if (store_.BeaconCount <= 0) MSChart1->SetRowCount(0);
+    if (store_.BeaconCount <= 0) MSChart1->SetSeries({}, {});
     PlotChannel(*this, store_, 0);
 }
 
@@ -200,7 +201,7 @@ void Form1::EndBusyPointer() {
     QApplication::restoreOverrideCursor();
 }
 
-void Form1::NoteLoad(const LoadResult& result, const QString& infoPath) {
+void Form1::NoteLoad(const LoadResult& result) {
     loadNoteText_.clear();
     if (result.passedOver > 0) {
         loadNoteText_ = result.passedOver == 1
@@ -213,6 +214,7 @@ void Form1::NoteLoad(const LoadResult& result, const QString& infoPath) {
                                   .arg(Module1::kCapacity);
     }
     UpdateLoadNote();
-    // The header write's result; a frame shown next replaces it with its own.
-    ShowReportResult(infoPath, result.infoError);
+    // Every load starts its info file with the header, which stays when the
+    // load found no frame; a frame shown next replaces it with its report.
+    ShowReportResult(store_.InfoPath, InfoFile::WriteHeader(store_.InfoPath));
 }

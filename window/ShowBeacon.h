@@ -7,9 +7,9 @@ class Form1;
 class Module1;
 
 // Puts slot `n` of the store on the window: the eleven value boxes, the frame
-// text, the eleven status boxes, in that order; then rewrites the info file at
-// store.InfoPath from the texts the controls now show, so the report always
-// matches the display. A slot number outside 1..200 shows an empty record
+// text, the eleven status boxes, in that order, all from the frame's view;
+// then rewrites the info file at store.InfoPath with the report of that same
+// view, so the report always matches the display. A slot number outside 1..200 shows an empty record
 // rather than failing.
 //
 // Returns why the info file could not be written, or an empty string; the

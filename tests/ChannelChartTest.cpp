@@ -1,4 +1,4 @@
-#include "platform/MSChart.h"
+#include "window/ChannelChart.h"
 #include "tests/QtPrinters.h"
 
 #include <QApplication>
@@ -26,16 +26,16 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
-// Writes rows 1..values.size() the way the channel plot does: row count, then
-// per row the current row, column 1, the value text and the label "i".
-void WriteRows(MSChart& chart, const QStringList& values) {
-    chart.SetRowCount(static_cast<int>(values.size()));
-    for (int i = 1; i <= values.size(); ++i) {
-        chart.SetRow(i);
-        chart.SetColumn(1);
-        chart.SetData(values[i - 1]);
-        chart.SetRowLabel(QString::number(i));
+// Shows rows 1..texts.size() the way the channel plot does: the values
+// (number texts, "." or "," as separator) labelled "1".."n".
+void WriteRows(ChannelChart& chart, const QStringList& texts) {
+    QList<double> values;
+    QStringList labels;
+    for (int i = 1; i <= texts.size(); ++i) {
+        values << QString(texts[i - 1]).replace(u',', u'.').toDouble();
+        labels << QString::number(i);
     }
+    chart.SetSeries(values, labels);
 }
 
 QStringList Ramp(int rows) {
@@ -44,93 +44,45 @@ QStringList Ramp(int rows) {
     return values;
 }
 
-TEST(MSChartGrid, StartsEmpty) {
-    MSChart chart(u'.');
+TEST(ChannelChartRows, StartsEmpty) {
+    ChannelChart chart(u'.');
     EXPECT_EQ(chart.RowCount(), 0);
     EXPECT_TRUE(chart.Series()->points().isEmpty());
     EXPECT_TRUE(chart.RowAxis()->categoriesLabels().isEmpty());
 }
 
-TEST(MSChartGrid, ShrinkingDropsRowsAndGrowingAddsEmptyOnes) {
-    MSChart chart(u'.');
+TEST(ChannelChartRows, ANewSeriesReplacesTheRows) {
+    ChannelChart chart(u'.');
     WriteRows(chart, Ramp(50));
     WriteRows(chart, Ramp(10));
     EXPECT_EQ(chart.RowCount(), 10);
     EXPECT_EQ(chart.RowLabel(10), "10");
     EXPECT_EQ(chart.RowLabel(11), "");
-    chart.SetRowCount(12);
-    EXPECT_EQ(chart.Data(12, 1), 0);
-    EXPECT_EQ(chart.RowLabel(12), "");
-    EXPECT_EQ(chart.Data(10, 1), 5);
+    EXPECT_EQ(chart.Value(11), 0);
+    EXPECT_EQ(chart.Value(10), 5);
+    chart.SetSeries({}, {});
+    EXPECT_EQ(chart.RowCount(), 0);
+    EXPECT_TRUE(chart.Series()->points().isEmpty());
 }
 
-struct ParseCase {
-    const char* name;
-    char16_t separator;
-    const char16_t* text;
-    double expected;
-};
-
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
-
-class MSChartDataText : public testing::TestWithParam<ParseCase> {};
-
-TEST_P(MSChartDataText, ReadsUserDecimalSeparator) {
-    const ParseCase& c = GetParam();
-    MSChart chart{QChar(c.separator)};
-    chart.SetRowCount(1);
-    chart.SetRow(1);
-    chart.SetColumn(1);
-    chart.SetData(QString::fromUtf16(c.text));
-    EXPECT_EQ(chart.Data(1, 1), c.expected);
+TEST(ChannelChartRows, MissingLabelsAreEmptyAndExtraOnesDropped) {
+    ChannelChart chart(u'.');
+    chart.SetSeries({1, 2}, {"a"});
+    EXPECT_EQ(chart.RowLabel(1), "a");
+    EXPECT_EQ(chart.RowLabel(2), "");
+    chart.SetSeries({1}, {"a", "b"});
+    EXPECT_EQ(chart.RowLabel(2), "");
+    EXPECT_EQ(chart.RowAxis()->categoriesLabels(), QStringList({"a"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, MSChartDataText, testing::Values(
-    ParseCase{"PointSeparator", u'.', u"1.62635294117647", 1.62635294117647},
-    ParseCase{"CommaSeparator", u',', u"1,62635294117647", 1.62635294117647},
-    ParseCase{"Negative", u',', u"-384,224", -384.224},
-    ParseCase{"Exponent", u'.', u"1E+15", 1e15},
-    ParseCase{"Integer", u',', u"200", 200},
-    ParseCase{"NotANumber", u'.', u"abc", 0}),
-    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
-
-TEST(MSChartGrid, OtherColumnsAreKeptButNotPlotted) {
-    MSChart chart(u'.');
-    chart.SetRowCount(2);
-    chart.SetRow(2);
-    chart.SetColumn(3);
-    chart.SetData(7.0);
-    chart.SetColumn(1);
-    chart.SetData(4.0);
-    chart.Flush();
-    EXPECT_EQ(chart.Data(2, 3), 7);
-    EXPECT_EQ(chart.Data(2, 2), 0);
-    EXPECT_EQ(chart.Series()->points(), (QList<QPointF>{{1, 0}, {2, 4}}));
-}
-
-TEST(MSChartGrid, WritesOutsideTheRowsAreIgnored) {
-    MSChart chart(u'.');
-    chart.SetRowCount(1);
-    chart.SetRow(2);
-    chart.SetColumn(1);
-    chart.SetData(9.0);
-    chart.SetRowLabel("2");
-    chart.SetRow(0);
-    chart.SetData(9.0);
-    EXPECT_EQ(chart.RowCount(), 1);
-    EXPECT_EQ(chart.Data(1, 1), 0);
-}
-
-TEST(MSChartDrawing, UpdatesOnceTheEventLoopRuns) {
-    MSChart chart(u'.');
+TEST(ChannelChartDrawing, DrawsTheSeriesAtOnce) {
+    ChannelChart chart(u'.');
     WriteRows(chart, {"3", "1.5", "-2"});
-    EXPECT_TRUE(chart.Series()->points().isEmpty());  // batched, not yet drawn
-    QCoreApplication::processEvents();
     EXPECT_EQ(chart.Series()->points(), (QList<QPointF>{{1, 3}, {2, 1.5}, {3, -2}}));
 }
 
-TEST(MSChartDrawing, SecondLoadReplacesPoints) {
-    MSChart chart(u'.');
+TEST(ChannelChartDrawing, SecondLoadReplacesPoints) {
+    ChannelChart chart(u'.');
     WriteRows(chart, Ramp(50));
     chart.Flush();
     WriteRows(chart, {"8", "9"});
@@ -146,11 +98,11 @@ struct RangeCase {
 
 void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
-class MSChartValueAxis : public testing::TestWithParam<RangeCase> {};
+class ChannelChartValueAxis : public testing::TestWithParam<RangeCase> {};
 
 // Every value lies strictly inside the axis, flat series included.
-TEST_P(MSChartValueAxis, FitsDataWithMargin) {
-    MSChart chart(u'.');
+TEST_P(ChannelChartValueAxis, FitsDataWithMargin) {
+    ChannelChart chart(u'.');
     WriteRows(chart, GetParam().values);
     chart.Flush();
     const QValueAxis* axis = chart.ValueAxis();
@@ -160,7 +112,7 @@ TEST_P(MSChartValueAxis, FitsDataWithMargin) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, MSChartValueAxis, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Ranges, ChannelChartValueAxis, testing::Values(
     RangeCase{"SinglePoint", {"1.5"}},
     RangeCase{"FlatZero", {"0", "0", "0"}},
     RangeCase{"FlatNegative", {"-384.224", "-384.224"}},
@@ -169,13 +121,13 @@ INSTANTIATE_TEST_SUITE_P(Ranges, MSChartValueAxis, testing::Values(
     RangeCase{"Tiny", {"0.001", "0.002"}}),
     [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
-class MSChartRowLabels : public testing::TestWithParam<int> {};
+class ChannelChartRowLabels : public testing::TestWithParam<int> {};
 
 // Row labels shown are real labels of rows at their own positions, start at
 // row 1, and neighbours keep a gap wide enough for their texts.
-TEST_P(MSChartRowLabels, DoNotOverlapAtWindowSize) {
+TEST_P(ChannelChartRowLabels, DoNotOverlapAtWindowSize) {
     const int rows = GetParam();
-    MSChart chart(u'.');
+    ChannelChart chart(u'.');
     chart.resize(609, 233);
     WriteRows(chart, Ramp(rows));
     chart.Flush();
@@ -195,10 +147,10 @@ TEST_P(MSChartRowLabels, DoNotOverlapAtWindowSize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, MSChartRowLabels, testing::Values(1, 2, 9, 20, 57, 100, 200));
+INSTANTIATE_TEST_SUITE_P(Counts, ChannelChartRowLabels, testing::Values(1, 2, 9, 20, 57, 100, 200));
 
-TEST(MSChartRowLabels, FewRowsAreAllLabelled) {
-    MSChart chart(u'.');
+TEST(ChannelChartRowLabels, FewRowsAreAllLabelled) {
+    ChannelChart chart(u'.');
     chart.resize(609, 233);
     WriteRows(chart, Ramp(5));
     chart.Flush();
@@ -234,12 +186,12 @@ struct RedrawCase {
 
 void PrintTo(const RedrawCase& c, std::ostream* os) { *os << c.name; }
 
-class MSChartRedraw : public testing::TestWithParam<RedrawCase> {};
+class ChannelChartRedraw : public testing::TestWithParam<RedrawCase> {};
 
 // A chart that changed its rows looks exactly like a new chart given the same
 // rows: nothing of the earlier curve, its point markers included, stays behind.
-TEST_P(MSChartRedraw, ChangedChartLooksLikeAFreshOne) {
-    MSChart changed(u'.');
+TEST_P(ChannelChartRedraw, ChangedChartLooksLikeAFreshOne) {
+    ChannelChart changed(u'.');
     changed.resize(609, 233);
     changed.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&changed));
@@ -250,7 +202,7 @@ TEST_P(MSChartRedraw, ChangedChartLooksLikeAFreshOne) {
     changed.Flush();
     const QImage shown = OnScreen(changed);
 
-    MSChart fresh(u'.');
+    ChannelChart fresh(u'.');
     fresh.resize(609, 233);
     fresh.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
@@ -259,7 +211,7 @@ TEST_P(MSChartRedraw, ChangedChartLooksLikeAFreshOne) {
     EXPECT_EQ(PixelsThatDiffer(shown, OnScreen(fresh)), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, MSChartRedraw, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Changes, ChannelChartRedraw, testing::Values(
     RedrawCase{"MarkedToMarked", Wave(10, 0.7), Wave(12, 0.3)},
     RedrawCase{"MarkedToLineOnly", Wave(20, 0.5), Wave(120, 0.05)},
     RedrawCase{"LineOnlyToMarked", Wave(200, 0.1), Wave(8, 0.9)},
@@ -280,7 +232,7 @@ protected:
 
 // The chart as the operator points at it: a shown, active window whose
 // pointer moves come through the window system.
-class MSChartHover : public testing::Test {
+class ChannelChartHover : public testing::Test {
 protected:
     void SetUp() override {
         chart.resize(609, 233);
@@ -311,7 +263,7 @@ protected:
         return QTest::qWaitFor([&] { return rests.count > before; }, 5000);
     }
 
-    MSChart chart{u','};
+    ChannelChart chart{u','};
     ToolTipEvents rests;
 };
 
@@ -325,10 +277,10 @@ struct HoverCase {
 
 void PrintTo(const HoverCase& c, std::ostream* os) { *os << c.name; }
 
-class MSChartHoverTip : public MSChartHover, public testing::WithParamInterface<HoverCase> {};
+class ChannelChartHoverTip : public ChannelChartHover, public testing::WithParamInterface<HoverCase> {};
 
 // The tip for a place is the one that stays there while the pointer rests.
-TEST_P(MSChartHoverTip, StaysWhileThePointerRests) {
+TEST_P(ChannelChartHoverTip, StaysWhileThePointerRests) {
     const HoverCase& c = GetParam();
     QPoint at = PointOnView(c.row);
     if (c.towardsRow > 0) at = (at + PointOnView(c.towardsRow)) / 2;
@@ -340,7 +292,7 @@ TEST_P(MSChartHoverTip, StaysWhileThePointerRests) {
     EXPECT_EQ(QToolTip::text(), c.tip);
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, MSChartHoverTip, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Places, ChannelChartHoverTip, testing::Values(
     HoverCase{"OnAPoint", 2, 0, QPoint(0, 0), "Frame 2: -1,25"},
     HoverCase{"AFewPixelsBesideAPoint", 2, 0, QPoint(3, 4), "Frame 2: -1,25"},
     HoverCase{"OffTheLineBesideTheFirstPoint", 1, 0, QPoint(-4, 3), "Frame 1: 3"},
@@ -350,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(Places, MSChartHoverTip, testing::Values(
 
 // The readout shows at once near a point, follows the pointer to the next
 // point, and goes when the pointer leaves; resting there brings the fixed tip.
-TEST_F(MSChartHover, ReadoutFollowsThePointerAndGoesWhenItLeaves) {
+TEST_F(ChannelChartHover, ReadoutFollowsThePointerAndGoesWhenItLeaves) {
     MoveTo(PointOnView(3) + QPoint(2, -2));
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), "Frame 3: 2");
@@ -375,25 +327,25 @@ long long HeapInUse() {
 // A chart takes back what it made, the chart Qt's view starts with included:
 // one left behind is some 35 KB, while Qt's own bookkeeping keeps a few
 // hundred bytes per chart.
-TEST(MSChartLifetime, LeavesNoChartBehind) {
+TEST(ChannelChartLifetime, LeavesNoChartBehind) {
     constexpr int kCharts = 10;
-    delete new MSChart(u'.');  // the first one fills Qt's caches
+    delete new ChannelChart(u'.');  // the first one fills Qt's caches
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const long long before = HeapInUse();
-    for (int i = 0; i < kCharts; ++i) delete new MSChart(u'.');
+    for (int i = 0; i < kCharts; ++i) delete new ChannelChart(u'.');
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_LT((HeapInUse() - before) / kCharts, 4 * 1024);
 }
 
-TEST(MSChartLook, ToolTipAndNoLegend) {
-    MSChart chart(u'.');
+TEST(ChannelChartLook, ToolTipAndNoLegend) {
+    ChannelChart chart(u'.');
     EXPECT_EQ(chart.toolTip(), "graphical value");
     EXPECT_FALSE(chart.chart()->legend()->isVisible());
     EXPECT_TRUE(chart.chart()->title().isEmpty());
 }
 
-TEST(MSChartLook, AxisLabelsFollowWidgetFont) {
-    MSChart chart(u'.');
+TEST(ChannelChartLook, AxisLabelsFollowWidgetFont) {
+    ChannelChart chart(u'.');
     QFont font = chart.font();
     font.setPointSizeF(13.5);
     chart.setFont(font);

@@ -1,4 +1,4 @@
-#include "platform/MSChart.h"
+#include "window/ChannelChart.h"
 
 #include "platform/NumberText.h"
 
@@ -13,7 +13,6 @@
 #include <QValueAxis>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -31,16 +30,6 @@ constexpr int kMaxMarkedPoints = 40;
 constexpr int kNearPoint = 6;
 // How long a readout may stay while the pointer rests near its point, in ms.
 constexpr int kReadoutTime = 10 * 60 * 1000;
-
-double ParseNumber(const QString& text, QChar separator) {
-    QString plain = text.trimmed();
-    if (separator != u'.') plain.replace(separator, u'.');
-    const QByteArray ascii = plain.toLatin1();
-    double value = 0;
-    const auto [end, error] = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), value);
-    if (error != std::errc() || end != ascii.constData() + ascii.size()) return 0;
-    return value;
-}
 
 // Adds a margin around [low, high] without overflowing at the ends of the
 // double range, and opens a flat range so a constant series still shows.
@@ -80,7 +69,7 @@ NiceScale RoundScale(double low, double high) {
 
 // The view gets its chart from the start: a view made without one makes a
 // chart of its own, which replacing would leave to the caller to delete.
-MSChart::MSChart(QChar decimalSeparator, QWidget* parent)
+ChannelChart::ChannelChart(QChar decimalSeparator, QWidget* parent)
     : QChartView(new QChart, parent), separator_(decimalSeparator) {
     QChart* chart = this->chart();
     chart->legend()->hide();
@@ -116,52 +105,33 @@ MSChart::MSChart(QChar decimalSeparator, QWidget* parent)
     Flush();
 }
 
-void MSChart::SetRowCount(int rows) {
-    rows_.resize(std::max(rows, 0));
-    ScheduleUpdate();
+void ChannelChart::SetSeries(const QList<double>& values, const QStringList& labels) {
+    values_ = values;
+    labels_ = labels.mid(0, values.size());
+    while (labels_.size() < values_.size()) labels_.append(QString());
+    // One call carries the whole series, so the drawing follows at once.
+    updatePending_ = true;
+    Flush();
 }
 
-void MSChart::SetRow(int row) { row_ = row; }
+int ChannelChart::RowCount() const { return static_cast<int>(values_.size()); }
 
-void MSChart::SetColumn(int column) { column_ = column; }
-
-void MSChart::SetData(const QString& numberText) { SetData(ParseNumber(numberText, separator_)); }
-
-void MSChart::SetData(double value) {
-    if (row_ < 1 || row_ > rows_.size() || column_ < 1) return;
-    QList<double>& cells = rows_[row_ - 1].cells;
-    if (cells.size() < column_) cells.resize(column_, 0.0);
-    cells[column_ - 1] = value;
-    if (column_ == 1) ScheduleUpdate();
+double ChannelChart::Value(int row) const {
+    return row >= 1 && row <= values_.size() ? values_[row - 1] : 0;
 }
 
-void MSChart::SetRowLabel(const QString& label) {
-    if (row_ < 1 || row_ > rows_.size()) return;
-    rows_[row_ - 1].label = label;
-    ScheduleUpdate();
+QString ChannelChart::RowLabel(int row) const {
+    return row >= 1 && row <= labels_.size() ? labels_[row - 1] : QString();
 }
 
-int MSChart::RowCount() const { return static_cast<int>(rows_.size()); }
-
-double MSChart::Data(int row, int column) const {
-    if (row < 1 || row > rows_.size() || column < 1) return 0;
-    const QList<double>& cells = rows_[row - 1].cells;
-    return column <= cells.size() ? cells[column - 1] : 0;
-}
-
-QString MSChart::RowLabel(int row) const {
-    if (row < 1 || row > rows_.size()) return {};
-    return rows_[row - 1].label;
-}
-
-void MSChart::ScheduleUpdate() {
+void ChannelChart::ScheduleUpdate() {
     if (updatePending_) return;
     updatePending_ = true;
     // Queued: runs once after the writer's whole batch of setters.
-    QMetaObject::invokeMethod(this, &MSChart::Flush, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &ChannelChart::Flush, Qt::QueuedConnection);
 }
 
-void MSChart::Flush() {
+void ChannelChart::Flush() {
     if (!updatePending_) return;
     updatePending_ = false;
     UpdateSeries();
@@ -169,11 +139,11 @@ void MSChart::Flush() {
     UpdateRowAxis();
 }
 
-void MSChart::UpdateSeries() {
+void ChannelChart::UpdateSeries() {
     QList<QPointF> points;
-    points.reserve(rows_.size());
-    for (int i = 1; i <= rows_.size(); ++i) {
-        const double y = Data(i, 1);
+    points.reserve(values_.size());
+    for (int i = 1; i <= values_.size(); ++i) {
+        const double y = values_[i - 1];
         if (std::isfinite(y)) points.append(QPointF(i, y));
     }
     // Markers while there are few points; for many they would merge into a
@@ -182,7 +152,7 @@ void MSChart::UpdateSeries() {
     series_->replace(points);
 }
 
-void MSChart::UpdateValueAxis() {
+void ChannelChart::UpdateValueAxis() {
     const QList<QPointF> points = series_->points();
     if (points.isEmpty()) {
         valueAxis_->setRange(0, 1);
@@ -196,7 +166,7 @@ void MSChart::UpdateValueAxis() {
     valueAxis_->setRange(scale.low, scale.high);
 }
 
-void MSChart::UpdateRowAxis() {
+void ChannelChart::UpdateRowAxis() {
     for (const QString& label : rowAxis_->categoriesLabels()) rowAxis_->remove(label);
     const int rows = RowCount();
     // Half a row of room either side, so the first and last points are not
@@ -208,17 +178,17 @@ void MSChart::UpdateRowAxis() {
     for (int i = 1; i <= rows; ++i) {
         // Row 1 always, then every step-th row that is not crowding row 1.
         const bool labelled = i == 1 || (i % step == 0 && i - 1 >= (step + 1) / 2);
-        if (labelled && !rows_[i - 1].label.isEmpty()) rowAxis_->append(rows_[i - 1].label, i);
+        if (labelled && !labels_[i - 1].isEmpty()) rowAxis_->append(labels_[i - 1], i);
     }
 }
 
 // The smallest "round" step between labelled rows whose labels fit the plot
 // width side by side without touching.
-int MSChart::LabelStep(int rows) const {
+int ChannelChart::LabelStep(int rows) const {
     if (rows <= 1) return 1;
     const QFontMetrics metrics(rowAxis_->labelsFont());
     int widest = 0;
-    for (const Row& row : rows_) widest = std::max(widest, metrics.horizontalAdvance(row.label));
+    for (const QString& label : labels_) widest = std::max(widest, metrics.horizontalAdvance(label));
     const double plotWidth = std::max(width() - kNonPlotWidth, 50);
     const double rowWidth = plotWidth / rows;
     for (int base = 1;; base *= 10) {
@@ -229,7 +199,7 @@ int MSChart::LabelStep(int rows) const {
     }
 }
 
-MSChart::NearPoint MSChart::PointNear(const QPoint& viewportPos) const {
+ChannelChart::NearPoint ChannelChart::PointNear(const QPoint& viewportPos) const {
     NearPoint near;
     double nearest = kNearPoint * kNearPoint;
     const QTransform sceneToView = viewportTransform();
@@ -245,18 +215,18 @@ MSChart::NearPoint MSChart::PointNear(const QPoint& viewportPos) const {
     return near;
 }
 
-QString MSChart::Readout(int row) const {
-    // The same number text the writer hands in, so the tip reads as written.
-    const QString value = NumberText::GeneralNumberText(Data(row, 1), separator_);
+QString ChannelChart::Readout(int row) const {
+    // The general number text, as the window writes numbers.
+    const QString value = NumberText::GeneralNumberText(Value(row), separator_);
     return QStringLiteral("Frame %1: %2").arg(RowLabel(row), value);
 }
 
-QString MSChart::ToolTipTextAt(const QPoint& viewportPos) const {
+QString ChannelChart::ToolTipTextAt(const QPoint& viewportPos) const {
     const NearPoint near = PointNear(viewportPos);
     return near.row >= 1 && near.row <= RowCount() ? Readout(near.row) : toolTip();
 }
 
-void MSChart::ShowToolTip(const QPoint& viewportPos, const QPoint& globalPos) {
+void ChannelChart::ShowToolTip(const QPoint& viewportPos, const QPoint& globalPos) {
     const NearPoint near = PointNear(viewportPos);
     if (near.row < 1 || near.row > RowCount()) {
         QToolTip::showText(globalPos, toolTip(), viewport());
@@ -269,7 +239,7 @@ void MSChart::ShowToolTip(const QPoint& viewportPos, const QPoint& globalPos) {
     QToolTip::showText(globalPos, Readout(near.row), viewport(), area, kReadoutTime);
 }
 
-void MSChart::mouseMoveEvent(QMouseEvent* event) {
+void ChannelChart::mouseMoveEvent(QMouseEvent* event) {
     QChartView::mouseMoveEvent(event);
     // Near a point the readout shows at once and follows from point to point;
     // elsewhere the fixed tip comes as usual once the pointer rests.
@@ -277,7 +247,7 @@ void MSChart::mouseMoveEvent(QMouseEvent* event) {
     if (PointNear(at).row >= 1) ShowToolTip(at, event->globalPosition().toPoint());
 }
 
-bool MSChart::viewportEvent(QEvent* event) {
+bool ChannelChart::viewportEvent(QEvent* event) {
     // The pointer rests: without this the view would pass the event on and
     // the fixed tip would replace a readout.
     if (event->type() == QEvent::ToolTip) {
@@ -288,14 +258,14 @@ bool MSChart::viewportEvent(QEvent* event) {
     return QChartView::viewportEvent(event);
 }
 
-void MSChart::ApplyFont() {
+void ChannelChart::ApplyFont() {
     // The window sets the application's font; the chart's text follows it
     // rather than the chart theme's own.
     rowAxis_->setLabelsFont(font());
     valueAxis_->setLabelsFont(font());
 }
 
-void MSChart::changeEvent(QEvent* event) {
+void ChannelChart::changeEvent(QEvent* event) {
     QChartView::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         ApplyFont();
@@ -304,7 +274,7 @@ void MSChart::changeEvent(QEvent* event) {
     }
 }
 
-void MSChart::resizeEvent(QResizeEvent* event) {
+void ChannelChart::resizeEvent(QResizeEvent* event) {
     QChartView::resizeEvent(event);
     ScheduleUpdate();  // label spacing depends on the width
 }

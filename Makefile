@@ -38,7 +38,7 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 JOBS ?= 2
 
-.PHONY: test-asan fuzz install
+.PHONY: test-asan fuzz install format format-check
 
 test-asan: deps
 	@cmake --preset asan -B $(ASAN_DIR) >/dev/null
@@ -52,3 +52,13 @@ fuzz: deps
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# `make format` applies .clang-format to every C++ file git tracks;
+# `make format-check` fails on any file that differs from it (CI runs it).
+CXX_SOURCES = git ls-files -z '*.cpp' '*.h'
+
+format: deps
+	@$(CXX_SOURCES) | xargs -0 clang-format -i
+
+format-check: deps
+	@$(CXX_SOURCES) | xargs -0 clang-format --dry-run -Werror

@@ -1,5 +1,5 @@
 #include "platform/MSChart.h"
-#include "tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QApplication>
 #include <QCategoryAxis>

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "tests/support/FileBytes.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,6 @@ QString Frames(int from, int to, const QString& lineEnd = QStringLiteral("\r\n")
     QString text;
     for (int n = from; n <= to; ++n) text += QStringLiteral("noise %1").arg(n) + lineEnd + Frame(n) + lineEnd;
     return text;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // Each test runs in a fresh folder, which is also the working folder, so the
@@ -62,7 +58,7 @@ TEST_F(LoaderTest, PastedTextFramesInOrderWithoutGaps) {
     ASSERT_EQ(store_.BeaconCount, 5);
     for (int n = 1; n <= 5; ++n) EXPECT_EQ(store_.Beacon(n).FrameText.left(7), Frame(n).left(4) + " " + Frame(n).mid(4, 2));
     EXPECT_EQ(store_.InfoPath, u"zorv1_cw.info");
-    EXPECT_EQ(ReadAll(dir_.filePath("zorv1_cw.info")), InfoHeader());
+    EXPECT_EQ(FileBytes(dir_.filePath("zorv1_cw.info")), InfoHeader());
 }
 
 TEST_F(LoaderTest, PastedTextSplitsAtCrLfOnly) {
@@ -120,7 +116,7 @@ TEST_F(LoaderTest, LogFileWritesHeaderBesideTheLog) {
     EXPECT_TRUE(result.ok());
     EXPECT_TRUE(result.infoError.isEmpty());
     EXPECT_EQ(store_.InfoPath, dir_.filePath("my.logs/pass1.info"));
-    EXPECT_EQ(ReadAll(store_.InfoPath), InfoHeader());
+    EXPECT_EQ(FileBytes(store_.InfoPath), InfoHeader());
 }
 
 TEST_F(LoaderTest, LogReadDecodesWindows1252AndUtf8) {
@@ -147,7 +143,7 @@ TEST_F(LoaderTest, UnreadableLogChangesNothing) {
         EXPECT_EQ(store_.BeaconCount, before.BeaconCount);
         EXPECT_EQ(store_.InfoPath, before.InfoPath);
         EXPECT_EQ(store_.Beacon(1), before.Beacon(1));
-        EXPECT_EQ(ReadAll("zorv1_cw.info"), infoBefore);
+        EXPECT_EQ(FileBytes("zorv1_cw.info"), infoBefore);
     }
 }
 
@@ -181,7 +177,7 @@ TEST_F(LoaderTest, LogNamedLikeItsInfoFileIsNeverOverwritten) {
     const QString log = Write("pass1.info", bytes);
     LoadLogFile(store_, log);
     EXPECT_EQ(store_.InfoPath, log + ".info");
-    EXPECT_EQ(ReadAll(log), bytes);
+    EXPECT_EQ(FileBytes(log), bytes);
 
     const QString target = Write("real.log", bytes);
     const QString link = dir_.filePath("pass2.txt");
@@ -190,7 +186,7 @@ TEST_F(LoaderTest, LogNamedLikeItsInfoFileIsNeverOverwritten) {
     LoadLogFile(store_, link);
     EXPECT_EQ(store_.InfoPath, link + ".info");
     EXPECT_EQ(store_.BeaconCount, 2);
-    EXPECT_EQ(ReadAll(target), bytes);
+    EXPECT_EQ(FileBytes(target), bytes);
 }
 
 // 250 bytes before the first ".": the info name has 255, the most a folder
@@ -202,7 +198,7 @@ TEST_F(LoaderTest, LongestInfoNameIsWritten) {
     EXPECT_TRUE(result.infoError.isEmpty()) << result.infoError.toStdString();
     EXPECT_EQ(store_.BeaconCount, 2);
     EXPECT_EQ(store_.InfoPath, dir_.filePath(stem + ".info"));
-    EXPECT_EQ(ReadAll(store_.InfoPath), InfoHeader());
+    EXPECT_EQ(FileBytes(store_.InfoPath), InfoHeader());
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({stem + ".info", stem + ".txt"}));
 }

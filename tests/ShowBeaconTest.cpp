@@ -1,6 +1,7 @@
 #include "decoding/LoadPastedText.h"
 #include "decoding/Module1.h"
 #include "presentation/ShowBeacon.h"
+#include "tests/support/FileBytes.h"
 #include "window/Form1.h"
 
 #include <gtest/gtest.h>
@@ -51,10 +52,7 @@ protected:
 
     void Load(const QString& text) { ASSERT_TRUE(LoadPastedText(store, text).ok()); }
 
-    QByteArray InfoFile() const {
-        QFile file(store.InfoPath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    QByteArray InfoFile() const { return FileBytes(store.InfoPath); }
 
     QTemporaryDir dir;
     QString previous;

@@ -7,9 +7,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include "tests/support/FileBytes.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TempWorkingDir.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +31,10 @@ QString Frames(int from, int to, const QString& lineEnd = QStringLiteral("\r\n")
 // paste box's info file lands there too.
 class LoaderTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-    }
-    void TearDown() override { QDir::setCurrent(previous_); }
+    void SetUp() override { ASSERT_TRUE(dir_.IsValid()); }
 
     QString Write(const QString& name, const QByteArray& bytes) {
-        const QString path = dir_.filePath(name);
+        const QString path = dir_.FilePath(name);
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -47,8 +42,7 @@ protected:
         return path;
     }
 
-    QTemporaryDir dir_;
-    QString previous_;
+    TempWorkingDir dir_;
     Module1 store_;
 };
 
@@ -58,7 +52,7 @@ TEST_F(LoaderTest, PastedTextFramesInOrderWithoutGaps) {
     ASSERT_EQ(store_.BeaconCount, 5);
     for (int n = 1; n <= 5; ++n) EXPECT_EQ(store_.Beacon(n).FrameText.left(7), Frame(n).left(4) + " " + Frame(n).mid(4, 2));
     EXPECT_EQ(store_.InfoPath, u"zorv1_cw.info");
-    EXPECT_EQ(FileBytes(dir_.filePath("zorv1_cw.info")), InfoHeader());
+    EXPECT_EQ(FileBytes(dir_.FilePath("zorv1_cw.info")), InfoHeader());
 }
 
 TEST_F(LoaderTest, PastedTextSplitsAtCrLfOnly) {
@@ -115,7 +109,7 @@ TEST_F(LoaderTest, LogFileWritesHeaderBesideTheLog) {
     const LoadResult result = LoadLogFile(store_, log);
     EXPECT_TRUE(result.ok());
     EXPECT_TRUE(result.infoError.isEmpty());
-    EXPECT_EQ(store_.InfoPath, dir_.filePath("my.logs/pass1.info"));
+    EXPECT_EQ(store_.InfoPath, dir_.FilePath("my.logs/pass1.info"));
     EXPECT_EQ(FileBytes(store_.InfoPath), InfoHeader());
 }
 
@@ -136,7 +130,7 @@ TEST_F(LoaderTest, UnreadableLogChangesNothing) {
     Write("zorv1_cw.info", infoBefore);
     const Module1 before = store_;
     Write("plain", "x");
-    for (const QString& path : {dir_.filePath("missing.txt"), dir_.path(), dir_.filePath("plain/below.txt")}) {
+    for (const QString& path : {dir_.FilePath("missing.txt"), dir_.Path(), dir_.FilePath("plain/below.txt")}) {
         const LoadResult result = LoadLogFile(store_, path);
         EXPECT_FALSE(result.ok()) << path.toStdString();
         EXPECT_FALSE(result.error.isEmpty());
@@ -180,8 +174,8 @@ TEST_F(LoaderTest, LogNamedLikeItsInfoFileIsNeverOverwritten) {
     EXPECT_EQ(FileBytes(log), bytes);
 
     const QString target = Write("real.log", bytes);
-    const QString link = dir_.filePath("pass2.txt");
-    ASSERT_TRUE(QFile::link(target, dir_.filePath("pass2.info")));
+    const QString link = dir_.FilePath("pass2.txt");
+    ASSERT_TRUE(QFile::link(target, dir_.FilePath("pass2.info")));
     ASSERT_TRUE(QFile::link(target, link));
     LoadLogFile(store_, link);
     EXPECT_EQ(store_.InfoPath, link + ".info");
@@ -197,9 +191,9 @@ TEST_F(LoaderTest, LongestInfoNameIsWritten) {
     const LoadResult result = LoadLogFile(store_, log);
     EXPECT_TRUE(result.infoError.isEmpty()) << result.infoError.toStdString();
     EXPECT_EQ(store_.BeaconCount, 2);
-    EXPECT_EQ(store_.InfoPath, dir_.filePath(stem + ".info"));
+    EXPECT_EQ(store_.InfoPath, dir_.FilePath(stem + ".info"));
     EXPECT_EQ(FileBytes(store_.InfoPath), InfoHeader());
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+    EXPECT_EQ(QDir(dir_.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({stem + ".info", stem + ".txt"}));
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include "tests/support/FileBytes.h"
+#include "tests/support/FrameLines.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempWorkingDir.h"
 
@@ -15,17 +16,8 @@
 
 namespace {
 
-// A frame whose S-meter byte is n, so frames of a load can be told apart.
-QString Frame(int n) {
-    return QStringLiteral("ZORV") + QStringLiteral("%1").arg(n % 256, 2, 16, QChar(u'0')).toUpper() +
-           QString(24, u'0');
-}
-
-QString Frames(int from, int to, const QString& lineEnd = QStringLiteral("\r\n")) {
-    QString text;
-    for (int n = from; n <= to; ++n) text += QStringLiteral("noise %1").arg(n) + lineEnd + Frame(n) + lineEnd;
-    return text;
-}
+using FrameLines::Frame;
+using FrameLines::Frames;
 
 // Each test runs in a fresh folder, which is also the working folder, so the
 // paste box's info file lands there too.
@@ -47,7 +39,7 @@ protected:
 };
 
 TEST_F(LoaderTest, PastedTextFramesInOrderWithoutGaps) {
-    const LoadResult result = LoadPastedText(store_, Frames(1, 5));
+    const LoadResult result = LoadPastedText(store_, Frames(5));
     EXPECT_TRUE(result.ok());
     ASSERT_EQ(store_.BeaconCount, 5);
     for (int n = 1; n <= 5; ++n) EXPECT_EQ(store_.Beacon(n).FrameText.left(7), Frame(n).left(4) + " " + Frame(n).mid(4, 2));
@@ -56,7 +48,7 @@ TEST_F(LoaderTest, PastedTextFramesInOrderWithoutGaps) {
 }
 
 TEST_F(LoaderTest, PastedTextSplitsAtCrLfOnly) {
-    LoadPastedText(store_, Frames(1, 3, QStringLiteral("\n")));
+    LoadPastedText(store_, Frames(3, QStringLiteral("\n")));
     EXPECT_EQ(store_.BeaconCount, 0);
     LoadPastedText(store_, Frame(1) + "\r\n");  // empty last piece
     EXPECT_EQ(store_.BeaconCount, 1);
@@ -81,10 +73,10 @@ TEST_F(LoaderTest, TypingAFrameCharacterByCharacter) {
 
 // A smaller load refills from slot 1 and leaves the slots above its count.
 TEST_F(LoaderTest, RefillKeepsHigherSlots) {
-    LoadLogFile(store_, Write("ten.txt", Frames(1, 10).toLatin1()));
+    LoadLogFile(store_, Write("ten.txt", Frames(10).toLatin1()));
     ASSERT_EQ(store_.BeaconCount, 10);
     const tBeacon tenth = store_.Beacon(10);
-    LoadLogFile(store_, Write("three.txt", Frames(101, 103).toLatin1()));
+    LoadLogFile(store_, Write("three.txt", Frames(3, QStringLiteral("\r\n"), 101).toLatin1()));
     ASSERT_EQ(store_.BeaconCount, 3);
     EXPECT_EQ(store_.Beacon(1), FrameFormat::Decode(Frame(101)));
     for (int n = 4; n <= 10; ++n) EXPECT_EQ(store_.Beacon(n), FrameFormat::Decode(Frame(n))) << n;
@@ -93,11 +85,11 @@ TEST_F(LoaderTest, RefillKeepsHigherSlots) {
 }
 
 TEST_F(LoaderTest, CapacityKeepsFirst200AndCountsTheRest) {
-    const LoadResult log = LoadLogFile(store_, Write("many.txt", Frames(1, 230).toLatin1()));
+    const LoadResult log = LoadLogFile(store_, Write("many.txt", Frames(230).toLatin1()));
     EXPECT_EQ(store_.BeaconCount, 200);
     EXPECT_EQ(log.passedOver, 30);
     EXPECT_EQ(store_.Beacon(200), FrameFormat::Decode(Frame(200)));
-    const LoadResult pasted = LoadPastedText(store_, Frames(1, 201));
+    const LoadResult pasted = LoadPastedText(store_, Frames(201));
     EXPECT_EQ(store_.BeaconCount, 200);
     EXPECT_EQ(pasted.passedOver, 1);
     EXPECT_THROW(store_.Beacon(201), std::out_of_range);
@@ -105,7 +97,7 @@ TEST_F(LoaderTest, CapacityKeepsFirst200AndCountsTheRest) {
 }
 
 TEST_F(LoaderTest, LogFileWritesHeaderBesideTheLog) {
-    const QString log = Write("my.logs/pass1.2009.txt", Frames(1, 2).toLatin1());
+    const QString log = Write("my.logs/pass1.2009.txt", Frames(2).toLatin1());
     const LoadResult result = LoadLogFile(store_, log);
     EXPECT_TRUE(result.ok());
     EXPECT_TRUE(result.infoError.isEmpty());
@@ -125,7 +117,7 @@ TEST_F(LoaderTest, LogReadDecodesWindows1252AndUtf8) {
 // An unreadable log leaves everything as it was: store, count, info path and
 // the info file of the last load.
 TEST_F(LoaderTest, UnreadableLogChangesNothing) {
-    LoadPastedText(store_, Frames(1, 4));
+    LoadPastedText(store_, Frames(4));
     const QByteArray infoBefore = "report of frame 2\r\n";
     Write("zorv1_cw.info", infoBefore);
     const Module1 before = store_;
@@ -167,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The info file must never be the log itself, whatever name leads to it.
 TEST_F(LoaderTest, LogNamedLikeItsInfoFileIsNeverOverwritten) {
-    const QByteArray bytes = Frames(1, 2).toLatin1();
+    const QByteArray bytes = Frames(2).toLatin1();
     const QString log = Write("pass1.info", bytes);
     LoadLogFile(store_, log);
     EXPECT_EQ(store_.InfoPath, log + ".info");
@@ -187,7 +179,7 @@ TEST_F(LoaderTest, LogNamedLikeItsInfoFileIsNeverOverwritten) {
 // entry may have, and is written like any other.
 TEST_F(LoaderTest, LongestInfoNameIsWritten) {
     const QString stem(250, u'p');
-    const QString log = Write(stem + ".txt", Frames(1, 2).toLatin1());
+    const QString log = Write(stem + ".txt", Frames(2).toLatin1());
     const LoadResult result = LoadLogFile(store_, log);
     EXPECT_TRUE(result.infoError.isEmpty()) << result.infoError.toStdString();
     EXPECT_EQ(store_.BeaconCount, 2);

@@ -1,6 +1,7 @@
 #include "decoding/LoadPastedText.h"
 #include "decoding/Module1.h"
 #include "presentation/ShowBeacon.h"
+#include "tests/support/ControlTexts.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempWorkingDir.h"
 #include "window/Form1.h"
@@ -17,12 +18,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QStringList Texts(const auto& controls) {
-    QStringList texts;
-    for (const auto* control : controls) texts << control->text();
-    return texts;
-}
 
 QStringList FromUtf16(const std::array<const char16_t*, 11>& texts) {
     QStringList list;

@@ -10,7 +10,7 @@
 #include "decoding/LoadLog.h"
 #include "decoding/LogScanner.h"
 #include "decoding/Module1.h"
-#include "tests/TrickleDevice.h"
+#include "tests/support/TrickleDevice.h"
 #include "platform/Windows1252.h"
 
 #include <QBuffer>

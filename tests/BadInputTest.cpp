@@ -16,7 +16,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include "tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempWorkingDir.h"
 
 #include <gtest/gtest.h>
 
@@ -246,16 +247,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInputTest, testing::ValuesIn(kCases),
 // The paste box gets no bytes but any characters: the same contents as
 // text, split at CR LF only.
 TEST(BadPastedTextTest, NulsBinaryAndStrayCharacters) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    TempWorkingDir dir;
+    ASSERT_TRUE(dir.IsValid());
     Module1 store;
     const QString text = QString(3, QChar(0)) + "\r\n" + QString::fromLatin1(kFrame) + "\r\n" +
                          Windows1252::Decode(Binary(1 << 16)) + "\r\n" + QChar(0) + QString::fromLatin1(kFrame) + "\r\n" +
                          QString(1, QChar(0xD800)) + "ZORV\r\n";
     const LoadResult result = LoadPastedText(store, text);
-    QDir::setCurrent(previous);
     EXPECT_TRUE(result.ok());
     // "Ø" reads as zero; the NUL in front of the second frame makes it no frame.
     ASSERT_EQ(store.BeaconCount, 1);

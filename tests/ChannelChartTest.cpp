@@ -1,5 +1,5 @@
 #include "window/ChannelChart.h"
-#include "tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QApplication>
 #include <QCategoryAxis>

@@ -1,5 +1,5 @@
-#include "TempWorkingDir.h"
-#include "tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempWorkingDir.h"
 #include "window/CommonDialog.h"
 
 #include <gtest/gtest.h>

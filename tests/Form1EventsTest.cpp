@@ -1,5 +1,6 @@
-#include "FrameLines.h"
-#include "TempWorkingDir.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/FrameLines.h"
+#include "tests/support/TempWorkingDir.h"
 #include "decoding/FrameFormat.h"
 #include "presentation/InfoFile.h"
 #include "decoding/Module1.h"
@@ -62,11 +63,6 @@ QList<QColor> OnlyChosen(int k) {
 
 // The chart holds values to the 15 significant digits of their text.
 std::string Digits15(double value) { return QString::number(value, 'g', 15).toStdString(); }
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 class Form1EventsTest : public testing::Test {
 protected:

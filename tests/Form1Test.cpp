@@ -1,4 +1,5 @@
 #include "decoding/Module1.h"
+#include "tests/support/ControlTexts.h"
 #include "window/Form1.h"
 #include "window/WindowFonts.h"
 
@@ -17,12 +18,6 @@
 #include <QScrollBar>
 
 namespace {
-
-QStringList Texts(const auto& controls) {
-    QStringList texts;
-    for (const auto* control : controls) texts << control->text();
-    return texts;
-}
 
 class Form1Test : public testing::Test {
 protected:

@@ -1,7 +1,7 @@
 #include "decoding/FrameFormat.h"
 #include "decoding/HexValue.h"
 
-#include "tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

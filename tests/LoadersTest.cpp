@@ -7,43 +7,26 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include "tests/QtPrinters.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/FrameLines.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempWorkingDir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A frame whose S-meter byte is n, so frames of a load can be told apart.
-QString Frame(int n) {
-    return QStringLiteral("ZORV") + QStringLiteral("%1").arg(n % 256, 2, 16, QChar(u'0')).toUpper() +
-           QString(24, u'0');
-}
-
-QString Frames(int from, int to, const QString& lineEnd = QStringLiteral("\r\n")) {
-    QString text;
-    for (int n = from; n <= to; ++n) text += QStringLiteral("noise %1").arg(n) + lineEnd + Frame(n) + lineEnd;
-    return text;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using FrameLines::Frame;
+using FrameLines::Frames;
 
 // Each test runs in a fresh folder, which is also the working folder, so the
 // paste box's info file lands there too.
 class LoaderTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-    }
-    void TearDown() override { QDir::setCurrent(previous_); }
+    void SetUp() override { ASSERT_TRUE(dir_.IsValid()); }
 
     QString Write(const QString& name, const QByteArray& bytes) {
-        const QString path = dir_.filePath(name);
+        const QString path = dir_.FilePath(name);
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -51,23 +34,22 @@ protected:
         return path;
     }
 
-    QTemporaryDir dir_;
-    QString previous_;
+    TempWorkingDir dir_;
     Module1 store_;
 };
 
 TEST_F(LoaderTest, PastedTextFramesInOrderWithoutGaps) {
-    const LoadResult result = LoadPastedText(store_, Frames(1, 5));
+    const LoadResult result = LoadPastedText(store_, Frames(5));
     EXPECT_TRUE(result.ok());
     ASSERT_EQ(InfoFile::WriteHeader(store_.InfoPath), QString());  // as the window starts the info file
     ASSERT_EQ(store_.BeaconCount, 5);
     for (int n = 1; n <= 5; ++n) EXPECT_EQ(store_.Beacon(n).FrameText.left(7), Frame(n).left(4) + " " + Frame(n).mid(4, 2));
     EXPECT_EQ(store_.InfoPath, u"zorv1_cw.info");
-    EXPECT_EQ(ReadAll(dir_.filePath("zorv1_cw.info")), InfoFile::Header());
+    EXPECT_EQ(FileBytes(dir_.FilePath("zorv1_cw.info")), InfoFile::Header());
 }
 
 TEST_F(LoaderTest, PastedTextSplitsAtCrLfOnly) {
-    LoadPastedText(store_, Frames(1, 3, QStringLiteral("\n")));
+    LoadPastedText(store_, Frames(3, QStringLiteral("\n")));
     EXPECT_EQ(store_.BeaconCount, 0);
     LoadPastedText(store_, Frame(1) + "\r\n");  // empty last piece
     EXPECT_EQ(store_.BeaconCount, 1);
@@ -92,10 +74,10 @@ TEST_F(LoaderTest, TypingAFrameCharacterByCharacter) {
 
 // A smaller load refills from slot 1 and leaves the slots above its count.
 TEST_F(LoaderTest, RefillKeepsHigherSlots) {
-    LoadLogFile(store_, Write("ten.txt", Frames(1, 10).toLatin1()));
+    LoadLogFile(store_, Write("ten.txt", Frames(10).toLatin1()));
     ASSERT_EQ(store_.BeaconCount, 10);
     const tBeacon tenth = store_.Beacon(10);
-    LoadLogFile(store_, Write("three.txt", Frames(101, 103).toLatin1()));
+    LoadLogFile(store_, Write("three.txt", Frames(3, QStringLiteral("\r\n"), 101).toLatin1()));
     ASSERT_EQ(store_.BeaconCount, 3);
     EXPECT_EQ(store_.Beacon(1), FrameFormat::Decode(Frame(101)));
     for (int n = 4; n <= 10; ++n) EXPECT_EQ(store_.Beacon(n), FrameFormat::Decode(Frame(n))) << n;
@@ -104,11 +86,11 @@ TEST_F(LoaderTest, RefillKeepsHigherSlots) {
 }
 
 TEST_F(LoaderTest, CapacityKeepsFirst200AndCountsTheRest) {
-    const LoadResult log = LoadLogFile(store_, Write("many.txt", Frames(1, 230).toLatin1()));
+    const LoadResult log = LoadLogFile(store_, Write("many.txt", Frames(230).toLatin1()));
     EXPECT_EQ(store_.BeaconCount, 200);
     EXPECT_EQ(log.passedOver, 30);
     EXPECT_EQ(store_.Beacon(200), FrameFormat::Decode(Frame(200)));
-    const LoadResult pasted = LoadPastedText(store_, Frames(1, 201));
+    const LoadResult pasted = LoadPastedText(store_, Frames(201));
     EXPECT_EQ(store_.BeaconCount, 200);
     EXPECT_EQ(pasted.passedOver, 1);
     EXPECT_THROW(store_.Beacon(201), std::out_of_range);
@@ -116,12 +98,12 @@ TEST_F(LoaderTest, CapacityKeepsFirst200AndCountsTheRest) {
 }
 
 TEST_F(LoaderTest, LogFileWritesHeaderBesideTheLog) {
-    const QString log = Write("my.logs/pass1.2009.txt", Frames(1, 2).toLatin1());
+    const QString log = Write("my.logs/pass1.2009.txt", Frames(2).toLatin1());
     const LoadResult result = LoadLogFile(store_, log);
     EXPECT_TRUE(result.ok());
     EXPECT_TRUE(InfoFile::WriteHeader(store_.InfoPath).isEmpty());
-    EXPECT_EQ(store_.InfoPath, dir_.filePath("my.logs/pass1.info"));
-    EXPECT_EQ(ReadAll(store_.InfoPath), InfoFile::Header());
+    EXPECT_EQ(store_.InfoPath, dir_.FilePath("my.logs/pass1.info"));
+    EXPECT_EQ(FileBytes(store_.InfoPath), InfoFile::Header());
 }
 
 TEST_F(LoaderTest, LogReadDecodesWindows1252AndUtf8) {
@@ -136,19 +118,19 @@ TEST_F(LoaderTest, LogReadDecodesWindows1252AndUtf8) {
 // An unreadable log leaves everything as it was: store, count, info path and
 // the info file of the last load.
 TEST_F(LoaderTest, UnreadableLogChangesNothing) {
-    LoadPastedText(store_, Frames(1, 4));
+    LoadPastedText(store_, Frames(4));
     const QByteArray infoBefore = "report of frame 2\r\n";
     Write("zorv1_cw.info", infoBefore);
     const Module1 before = store_;
     Write("plain", "x");
-    for (const QString& path : {dir_.filePath("missing.txt"), dir_.path(), dir_.filePath("plain/below.txt")}) {
+    for (const QString& path : {dir_.FilePath("missing.txt"), dir_.Path(), dir_.FilePath("plain/below.txt")}) {
         const LoadResult result = LoadLogFile(store_, path);
         EXPECT_FALSE(result.ok()) << path.toStdString();
         EXPECT_FALSE(result.error.isEmpty());
         EXPECT_EQ(store_.BeaconCount, before.BeaconCount);
         EXPECT_EQ(store_.InfoPath, before.InfoPath);
         EXPECT_EQ(store_.Beacon(1), before.Beacon(1));
-        EXPECT_EQ(ReadAll("zorv1_cw.info"), infoBefore);
+        EXPECT_EQ(FileBytes("zorv1_cw.info"), infoBefore);
     }
 }
 
@@ -178,34 +160,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The info file must never be the log itself, whatever name leads to it.
 TEST_F(LoaderTest, LogNamedLikeItsInfoFileIsNeverOverwritten) {
-    const QByteArray bytes = Frames(1, 2).toLatin1();
+    const QByteArray bytes = Frames(2).toLatin1();
     const QString log = Write("pass1.info", bytes);
     LoadLogFile(store_, log);
     EXPECT_EQ(store_.InfoPath, log + ".info");
-    EXPECT_EQ(ReadAll(log), bytes);
+    EXPECT_EQ(FileBytes(log), bytes);
 
     const QString target = Write("real.log", bytes);
-    const QString link = dir_.filePath("pass2.txt");
-    ASSERT_TRUE(QFile::link(target, dir_.filePath("pass2.info")));
+    const QString link = dir_.FilePath("pass2.txt");
+    ASSERT_TRUE(QFile::link(target, dir_.FilePath("pass2.info")));
     ASSERT_TRUE(QFile::link(target, link));
     LoadLogFile(store_, link);
     EXPECT_EQ(store_.InfoPath, link + ".info");
     EXPECT_EQ(store_.BeaconCount, 2);
-    EXPECT_EQ(ReadAll(target), bytes);
+    EXPECT_EQ(FileBytes(target), bytes);
 }
 
 // 250 bytes before the first ".": the info name has 255, the most a folder
 // entry may have, and is written like any other.
 TEST_F(LoaderTest, LongestInfoNameIsWritten) {
     const QString stem(250, u'p');
-    const QString log = Write(stem + ".txt", Frames(1, 2).toLatin1());
+    const QString log = Write(stem + ".txt", Frames(2).toLatin1());
     const LoadResult result = LoadLogFile(store_, log);
     const QString infoError = InfoFile::WriteHeader(store_.InfoPath);
     EXPECT_TRUE(infoError.isEmpty()) << infoError.toStdString();
     EXPECT_EQ(store_.BeaconCount, 2);
-    EXPECT_EQ(store_.InfoPath, dir_.filePath(stem + ".info"));
-    EXPECT_EQ(ReadAll(store_.InfoPath), InfoFile::Header());
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+    EXPECT_EQ(store_.InfoPath, dir_.FilePath(stem + ".info"));
+    EXPECT_EQ(FileBytes(store_.InfoPath), InfoFile::Header());
+    EXPECT_EQ(QDir(dir_.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({stem + ".info", stem + ".txt"}));
 }
 

@@ -1,9 +1,9 @@
 #include "decoding/LogScanner.h"
-#include "tests/TrickleDevice.h"
+#include "tests/support/TrickleDevice.h"
 
 #include <QBuffer>
 #include <QStringList>
-#include "tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

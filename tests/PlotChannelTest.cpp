@@ -1,5 +1,5 @@
-#include "FrameLines.h"
-#include "TempWorkingDir.h"
+#include "tests/support/FrameLines.h"
+#include "tests/support/TempWorkingDir.h"
 #include "decoding/LoadPastedText.h"
 #include "decoding/Module1.h"
 #include "window/ChannelChart.h"

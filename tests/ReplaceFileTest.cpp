@@ -13,7 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
-#include "tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

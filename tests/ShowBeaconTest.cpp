@@ -1,28 +1,23 @@
+#include "window/ShowBeacon.h"
 #include "decoding/LoadPastedText.h"
 #include "decoding/Module1.h"
-#include "window/ShowBeacon.h"
+#include "tests/support/ControlTexts.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempWorkingDir.h"
 #include "window/Form1.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 
 namespace {
-
-QStringList Texts(const auto& controls) {
-    QStringList texts;
-    for (const auto* control : controls) texts << control->text();
-    return texts;
-}
 
 QStringList FromUtf16(const std::array<const char16_t*, 11>& texts) {
     QStringList list;
@@ -42,22 +37,13 @@ const char* const kRule =
 // Runs in a fresh folder, where the pasted-text load puts zorv1_cw.info.
 class ShowBeaconTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    }
-    void TearDown() override { QDir::setCurrent(previous); }
+    void SetUp() override { ASSERT_TRUE(dir.IsValid()); }
 
     void Load(const QString& text) { ASSERT_TRUE(LoadPastedText(store, text).ok()); }
 
-    QByteArray InfoFile() const {
-        QFile file(store.InfoPath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    QByteArray InfoFile() const { return FileBytes(store.InfoPath); }
 
-    QTemporaryDir dir;
-    QString previous;
+    TempWorkingDir dir;
     Module1 store;
 };
 
@@ -235,11 +221,11 @@ class ReportFailureTest : public ShowBeaconTest,
 TEST_P(ReportFailureTest, DisplayCompleteNoteUntilNextGoodWrite) {
     Form1 form(store, u'.');
     {
-        QFile plain(dir.filePath("plain"));
+        QFile plain(dir.FilePath("plain"));
         ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     }
     Load("ZORV123456789ABCDEF0123456789A");
-    const QString badPath = dir.filePath(GetParam().infoPath);
+    const QString badPath = dir.FilePath(GetParam().infoPath);
     const QByteArray earlier = "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60\r\n";
     if (GetParam().protectedFile) {
         QFile file(badPath);
@@ -269,7 +255,7 @@ TEST_P(ReportFailureTest, DisplayCompleteNoteUntilNextGoodWrite) {
         EXPECT_FALSE(QFile::exists(badPath));
     }
 
-    store.InfoPath = dir.filePath("good.info");
+    store.InfoPath = dir.FilePath("good.info");
     EXPECT_EQ(ShowBeacon(form, store, 1), QString());
     EXPECT_TRUE(form.ReportNote->isHidden());
     EXPECT_TRUE(InfoFile().startsWith("ZORV 12 34 56 78 9A BCDE F012 34 56 78 9A\r\n"));

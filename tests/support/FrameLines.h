@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// Paste-box texts for the window tests: frame lines whose S-meter and
-// battery-current bytes follow the frame number, so every frame differs.
+// Frame lines for the loader and window tests: the S-meter and battery-current
+// bytes follow the frame number, so every frame differs.
 namespace FrameLines {
 
 // Frame number `number` (1..255) as a 30-character frame line.
@@ -13,11 +13,12 @@ inline QString Frame(int number) {
            QStringLiteral("A0B01234F0128040605A");
 }
 
-// `count` frames, each after a line of noise, lines joined by `lineBreak`.
-inline QString Frames(int count, const QString& lineBreak = QStringLiteral("\r\n")) {
+// `count` frames numbered from `first`, each after a line of noise, lines
+// joined by `lineBreak`.
+inline QString Frames(int count, const QString& lineBreak = QStringLiteral("\r\n"), int first = 1) {
     QString text;
-    for (int i = 1; i <= count; ++i) {
-        if (i > 1) text += lineBreak;
+    for (int i = first; i < first + count; ++i) {
+        if (i > first) text += lineBreak;
         text += QStringLiteral("qsb, 599") + lineBreak + Frame(i);
     }
     return text;

@@ -4,15 +4,14 @@
 #include "batch/BatchOptions.h"
 #include "batch/CsvWriter.h"
 #include "batch/LiveInput.h"
-#include "decoding/FrameFormat.h"
+#include "batch/ReportWriter.h"
 #include "decoding/LogScanner.h"
 #include "decoding/OpenLog.h"
 #include "platform/NumberText.h"
-#include "platform/Windows1252.h"
-#include "presentation/FrameReport.h"
 
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,6 +20,8 @@
 namespace {
 
 constexpr std::size_t kFlushSize = 1 << 17;
+// The most one frame's row or report block may take.
+constexpr std::size_t kMaxPiece = std::max(CsvWriter::kMaxRow, ReportWriter::kMaxReport);
 
 void Complain(const QString& message) {
     std::fprintf(stderr, "zorv1-decode: %s\n", message.toLocal8Bit().constData());
@@ -30,14 +31,14 @@ void Complain(const QString& message) {
 // one block, which goes out whenever it holds kFlushSize bytes.
 class Output {
 public:
-    Output() : data_(new char[kFlushSize + CsvWriter::kMaxRow]) {}
+    Output() : data_(new char[kFlushSize + kMaxPiece]) {}
 
     bool Empty() const { return size_ == 0; }
-    // Where a row of at most CsvWriter::kMaxRow bytes goes; Commit(its end) keeps it.
+    // Where a row or block of at most kMaxPiece bytes goes; Commit(its end) keeps it.
     char* Room() { return data_.get() + size_; }
     void Commit(char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
     void Append(std::string_view text) {
-        if (size_ + text.size() > kFlushSize + CsvWriter::kMaxRow) {
+        if (size_ + text.size() > kFlushSize + kMaxPiece) {
             ok_ = Flush() && ok_;
             ok_ = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && ok_;
             return;
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
     std::uint64_t frameNumber = 0;
     LogScanner scanner;
     CsvWriter csv;
+    std::optional<ReportWriter> reports;
+    if (report) reports.emplace(separator);
     // A pipe, a terminal or a device may be live (`tail -f pass.txt |`): what
     // one read gave goes out before the next read, which may wait, so rows
     // appear as their frames come and a kill loses none. A regular file keeps
@@ -123,7 +126,7 @@ int main(int argc, char** argv) {
         ++frameNumber;
         if (options.frameBeyondRange || (options.frame && *options.frame != frameNumber)) return;
         if (report) {
-            out.Append(Windows1252::Encode(FrameReport(FrameFormat::Decode(frameLine), separator)).toStdString());
+            out.Commit(reports->AppendReport(out.Room(), frameLine));
         } else {
             out.Commit(csv.AppendRow(out.Room(), frameNumber, frameLine));
         }

@@ -17,7 +17,9 @@
 //   dropped, a-z upper-cased), the 30-character length test, and the longest
 //   raw line that can still normalise to 30 characters;
 // - CsvWriter (batch/): the field reading of two-character fields by a table
-//   filled from HexValue, and the frame text's grouping.
+//   filled from HexValue, and the frame text's grouping;
+// - ReportWriter (batch/): the same table, and one prepared report text per
+//   value of each two-character field (it refuses wider number fields).
 // The log-reader fuzz target and the scanner tests compare the first two with
 // a plain reading of this rule; the batch decoder tests compare the CSV with an
 // independent decoder.

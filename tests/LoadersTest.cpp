@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 namespace {
 
 using FrameLines::Frame;
@@ -95,6 +99,57 @@ TEST_F(LoaderTest, CapacityKeepsFirst200AndCountsTheRest) {
     EXPECT_EQ(pasted.passedOver, 1);
     EXPECT_THROW(store_.Beacon(201), std::out_of_range);
     EXPECT_THROW(store_.Beacon(0), std::out_of_range);
+}
+
+// Random pasted texts against a plain reading of the paste rule (split at CR
+// LF, normalise, keep the first 200 frame lines, count the rest), and the
+// editor's raw text against the same text with its U+2029 and U+2028 made CR
+// LF. Frame lines come in both cases, with blanks, slashed zeros, "\u00DF"
+// (two letters when upper-cased), other characters and the wrong length.
+TEST(PastedTextRandomTest, LoadsAsThePlainRuleReads) {
+    std::mt19937 random(7);
+    const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    const QString extras = QString::fromUtf16(u"  \u00D8\u00F8\u00DF\u00E4\u00A0\t\rZzOoRrVv");
+    const QString breaks[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r"),
+                              QString(QChar(0x2029)), QString(QChar(0x2028))};
+    for (int round = 0; round < 60; ++round) {
+        QString text;
+        const int lines = std::uniform_int_distribution<int>(0, 600)(random);
+        for (int n = 0; n < lines; ++n) {
+            QString line = chance(70) ? Frame(n) : QStringLiteral("noise %1").arg(n);
+            if (chance(50)) line = line.toLower();
+            while (chance(30)) {
+                const auto at = std::uniform_int_distribution<qsizetype>(0, line.size())(random);
+                line.insert(at, extras[std::uniform_int_distribution<qsizetype>(0, extras.size() - 1)(random)]);
+            }
+            if (chance(5)) line.chop(1);
+            text += line;
+            text += breaks[chance(70) ? std::uniform_int_distribution<int>(3, 4)(random)
+                                      : std::uniform_int_distribution<int>(0, 2)(random)];
+        }
+        if (chance(50) && !text.isEmpty()) text.chop(1);
+
+        QString joined = text;
+        joined.replace(QChar(0x2029), QStringLiteral("\r\n")).replace(QChar(0x2028), QStringLiteral("\r\n"));
+        std::vector<tBeacon> frames;
+        if (!joined.isEmpty()) {
+            for (const QString& line : joined.split(QStringLiteral("\r\n"))) {
+                const QString normalized = FrameFormat::Normalize(line);
+                if (FrameFormat::IsFrameLine(normalized)) frames.push_back(FrameFormat::Decode(normalized));
+            }
+        }
+        const int kept = std::min<int>(static_cast<int>(frames.size()), Module1::kCapacity);
+
+        for (const bool editor : {false, true}) {
+            Module1 store;
+            const LoadResult result = editor ? LoadPastedEditorText(store, text) : LoadPastedText(store, joined);
+            ASSERT_EQ(store.BeaconCount, kept) << round << " " << editor;
+            EXPECT_EQ(result.passedOver, static_cast<int>(frames.size()) - kept) << round << " " << editor;
+            for (int i = 1; i <= kept; ++i) {
+                ASSERT_EQ(store.Beacon(i), frames[static_cast<std::size_t>(i - 1)]) << round << " " << i;
+            }
+        }
+    }
 }
 
 TEST_F(LoaderTest, LogFileWritesHeaderBesideTheLog) {

@@ -113,7 +113,6 @@ private:
     void ConnectEvents();
     void ShowFrame(std::int16_t slot);
     void ClearFrameDisplay();
-    QString PasteBoxText() const;
     void EndBusyPointer();
     // Notes frames passed over and starts the load's info file with its header.
     void NoteLoad(const LoadResult& result);

@@ -102,7 +102,11 @@ void Form1::Command1_Click() {
 }
 
 void Form1::Text4_Change() {
-    const LoadResult result = LoadPastedText(store_, PasteBoxText());
+    // The raw text, unlike toPlainText, keeps a no-break space as it is, so
+    // only real blanks are dropped. It keeps the box's lines with Qt's own
+    // breaks (U+2029 between paragraphs, U+2028 for Shift+Enter), which the
+    // loader ends lines at as at CR LF.
+    const LoadResult result = LoadPastedEditorText(store_, Text4->document()->toRawText());
     NoteLoad(result);
     AfterLoadRefresh();
 }
@@ -172,27 +176,6 @@ void Form1::ClearFrameDisplay() {
     for (QLineEdit* box : Text1) box->clear();
     Text6->clear();
     for (QLineEdit* box : Text3) box->clear();
-}
-
-QString Form1::PasteBoxText() const {
-    // The box keeps its lines with Qt's own breaks: U+2029 between paragraphs
-    // and U+2028 for Shift+Enter. The loader splits at CR LF, the break a
-    // typed or pasted line end stands for. The raw text, unlike toPlainText,
-    // keeps a no-break space as it is, so only real blanks are dropped.
-    QString text = Text4->document()->toRawText();
-    QString lines;
-    lines.reserve(text.size() + text.size() / 16);
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c != u'\u2029' && c != u'\u2028') continue;
-        lines += QStringView(text).mid(from, i - from);
-        lines += u"\r\n";
-        from = i + 1;
-    }
-    if (from == 0) return text;
-    lines += QStringView(text).mid(from);
-    return lines;
 }
 
 void Form1::EndBusyPointer() {

@@ -18,11 +18,9 @@ bool ParseFrameNumber(const QString& text, BatchOptions& options) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
-const char* BatchOptions::Usage() {
-    return "usage: zorv1-decode [--csv | --report] [--frame N] [FILE]";
-}
+const char* BatchOptions::Usage() { return "usage: zorv1-decode [--csv | --report] [--frame N] [FILE]"; }
 
 BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
     BatchOptions options;

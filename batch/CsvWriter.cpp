@@ -184,8 +184,7 @@ char* CsvWriter::AppendGeneralRow(char* out, std::uint64_t frameNumber, QStringV
         else if (field.width == 2) {
             const Slot<32>& text = numberTexts_[f][static_cast<std::size_t>(groups_.value[f])];
             row.Put(std::string_view(text.text, text.size));
-        }
-        else row.PutNumber(field.calibrate(groups_.value[f]));
+        } else row.PutNumber(field.calibrate(groups_.value[f]));
     }
     out = PutStatus(row.End(), groups_.value[statusField_]);
     row = RowWriter(out);

@@ -71,7 +71,8 @@ private:
     void Split(QStringView frameLine, Groups& groups) const;
     char* PutStatus(char* out, std::int32_t word) const;
     // A line of printable ASCII with nothing to quote: straight from the bytes.
-    char* AppendPlainRow(char* out, std::uint64_t frameNumber, QStringView frameLine, const char* ascii) const;
+    char* AppendPlainRow(char* out, std::uint64_t frameNumber, QStringView frameLine,
+                         const char* ascii) const;
     char* AppendGeneralRow(char* out, std::uint64_t frameNumber, QStringView frameLine);
 
     std::array<std::array<Slot<32>, 256>, kGroups> numberTexts_;

@@ -27,7 +27,7 @@ char* Put(char* out, const std::vector<char>& bytes) {
     return out + bytes.size();
 }
 
-} // namespace
+}  // namespace
 
 template <std::size_t N>
 ReportWriter::Slot<N> ReportWriter::MakeSlot(std::string_view text) {
@@ -94,7 +94,8 @@ ReportWriter::ReportWriter(QChar decimalSeparator) {
             row.rawPart = templateOf(ComposeReportRow(texts));
             longest += row.rawPart.bytes.size();
         } else {
-            if (field->width != 2) throw std::logic_error("ReportWriter: a number field is not two characters");
+            if (field->width != 2)
+                throw std::logic_error("ReportWriter: a number field is not two characters");
             for (int h = 0; h < 256; ++h) {
                 tBeacon frame;
                 frame.*channel.number = field->calibrate(h);
@@ -108,7 +109,8 @@ ReportWriter::ReportWriter(QChar decimalSeparator) {
         // -4078) still selects the bits its digits show.
         const auto mask = static_cast<std::uint32_t>(item.mask);
         row.statusShift = 8 * (std::countr_zero(mask) / 8);
-        if ((mask >> row.statusShift) > 0xFF) throw std::logic_error("ReportWriter: a status item spans two bytes");
+        if ((mask >> row.statusShift) > 0xFF)
+            throw std::logic_error("ReportWriter: a status item spans two bytes");
         for (std::uint32_t value = 0; value < 256; ++value) {
             char word[16];
             std::snprintf(word, sizeof word, "%04X", value << row.statusShift);
@@ -117,7 +119,8 @@ ReportWriter::ReportWriter(QChar decimalSeparator) {
         }
         longest += 31 + lineEnd_.size();
     }
-    if (longest + 96 > kMaxReport) throw std::length_error("ReportWriter: a report may be longer than its room");
+    if (longest + 96 > kMaxReport)
+        throw std::length_error("ReportWriter: a report may be longer than its room");
     // HexValue itself fills the table, so both ways of reading agree.
     for (char16_t a = 0; a < 128; ++a) {
         for (char16_t b = 0; b < 128; ++b) {

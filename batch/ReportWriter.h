@@ -57,8 +57,8 @@ private:
     };
 
     struct Row {
-        int first = 0;       // 0-based position of the channel's field in the line
-        bool raw = false;    // the value is the field's characters as they stand
+        int first = 0;                   // 0-based position of the channel's field in the line
+        bool raw = false;                // the value is the field's characters as they stand
         std::array<Slot<96>, 256> part;  // number channels, per field value
         Template rawPart;                // raw-text channels
         int statusShift = 0;
@@ -66,7 +66,7 @@ private:
     };
 
     std::vector<Row> rows_;
-    Template frameLine_;              // the frame text line
+    Template frameLine_;                // the frame text line
     std::vector<char> afterFrameLine_;  // line end and the rule line
     std::vector<char> lineEnd_;
     int statusFirst_ = 0;

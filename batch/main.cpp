@@ -64,7 +64,7 @@ private:
     bool ok_ = true;  // no write has failed yet
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     QStringList args;
@@ -94,9 +94,9 @@ int main(int argc, char** argv) {
     const bool fromStdin = options.file.isEmpty() || options.file == u"-";
     const QString inputName = fromStdin ? QStringLiteral("standard input") : options.file;
     QFile input(fromStdin ? QString() : options.file);
-    const QString openError =
-        fromStdin ? (input.open(stdin, QIODevice::ReadOnly) ? QString() : input.errorString())
-                  : OpenLog(input);
+    const QString openError = fromStdin
+                                  ? (input.open(stdin, QIODevice::ReadOnly) ? QString() : input.errorString())
+                                  : OpenLog(input);
     if (!openError.isEmpty()) {
         Complain(QStringLiteral("cannot read %1: %2").arg(inputName, openError));
         return 1;

@@ -2,8 +2,8 @@
 // temporary folder (ZORV_BENCH_LOG names another file, ZORV_BENCH_MB its size).
 #include "bench/LogGenerator.h"
 #include "decoding/LoadLogFile.h"
-#include "presentation/InfoFile.h"
 #include "decoding/Module1.h"
+#include "presentation/InfoFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,6 +38,6 @@ void BM_LoadLogFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLogFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -8,7 +8,7 @@ const char kUpperNoise[] = "EEETTT 5NN TU CQ DE ZORV1 K QSB AR SK ?? 73 QRM VVV 
 static_assert(sizeof kNoise == sizeof kUpperNoise);
 const char kLowerHex[] = "0123456789abcdef";
 const char kUpperHex[] = "0123456789ABCDEF";
-} // namespace
+}  // namespace
 
 std::uint32_t LogGenerator::Next() {
     // xorshift32: fast and good enough for test data.

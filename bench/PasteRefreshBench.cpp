@@ -95,7 +95,7 @@ BENCHMARK(BM_Change1MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitio
 BENCHMARK(BM_Keystroke200Frames)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 BENCHMARK(BM_Keystroke1MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -30,7 +30,7 @@ constexpr std::array<Field, 12> kFields = {{
     {29, 2, &tBeacon::TempComm, nullptr, TempComm},
 }};
 
-} // namespace
+}  // namespace
 
 std::span<const Field> Fields() { return kFields; }
 
@@ -60,4 +60,4 @@ tBeacon Decode(QStringView frameLine) {
     return record;
 }
 
-} // namespace FrameFormat
+}  // namespace FrameFormat

@@ -33,11 +33,11 @@ inline constexpr char16_t kMarker[] = u"ZORV";
 using Calibration = double (*)(double h);
 
 struct Field {
-    int first;                     // 1-based position in the frame line
-    int width;                     // characters
-    double tBeacon::*number;       // calibrated field, or null
-    QString tBeacon::*text;        // raw text field, or null
-    Calibration calibrate;         // for number fields
+    int first;                // 1-based position in the frame line
+    int width;                // characters
+    double tBeacon::*number;  // calibrated field, or null
+    QString tBeacon::*text;   // raw text field, or null
+    Calibration calibrate;    // for number fields
 };
 
 // Every group of the frame line in order, the marker included (it has neither
@@ -55,4 +55,4 @@ bool IsFrameLine(QStringView normalized);
 // Decodes a frame line (IsFrameLine is true) into a complete record.
 tBeacon Decode(QStringView frameLine);
 
-} // namespace FrameFormat
+}  // namespace FrameFormat

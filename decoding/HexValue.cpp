@@ -29,7 +29,7 @@ std::int32_t ReadDigits(QStringView digits) {
 
 char16_t Upper(QChar ch) { return ch.toUpper().unicode(); }
 
-} // namespace
+}  // namespace
 
 std::int32_t ReadAmpersandHex(QStringView text) { return ReadDigits(text.mid(2)); }
 

@@ -9,13 +9,14 @@ namespace {
 // same path are caught too.
 bool SameFile(const QString& a, const QString& b) {
     if (a == b) return true;
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(QFile::encodeName(a).constData(), &sa) != 0) return false;
     if (::stat(QFile::encodeName(b).constData(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-} // namespace
+}  // namespace
 
 QString InfoPathForLog(const QString& logPath) {
     const qsizetype nameStart = logPath.lastIndexOf(u'/') + 1;

@@ -20,7 +20,7 @@ QString RefuseIfNotRegular(const QString& path) {
     return QStringLiteral("Is not a regular file");
 }
 
-} // namespace
+}  // namespace
 
 LoadResult LoadLogFile(Module1& store, const QString& path) {
     QFile log(path);

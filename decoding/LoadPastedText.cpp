@@ -78,7 +78,7 @@ LoadResult Load(Module1& store, QStringView text, bool editorBreaks) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 LoadResult LoadPastedText(Module1& store, QStringView text) { return Load(store, text, false); }
 

@@ -87,7 +87,7 @@ LineMasks ScanBlock(const char* base, const char* end) {
     return m;
 }
 
-} // namespace
+}  // namespace
 
 void LogScanner::Reset() {
     state_ = State::Prefix;
@@ -113,8 +113,8 @@ void LogScanner::EndLine() {
             }
         } else {
             const qsizetype size = static_cast<qsizetype>(keptSize_);
-            const QString line = utf8_.Valid() ? QString::fromUtf8(kept_, size)
-                                               : Windows1252::Decode(kept_, size);
+            const QString line =
+                utf8_.Valid() ? QString::fromUtf8(kept_, size) : Windows1252::Decode(kept_, size);
             const QString normalized = FrameFormat::Normalize(line);
             if (FrameFormat::IsFrameLine(normalized)) (*onFrame_)(normalized);
         }

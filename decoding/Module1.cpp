@@ -6,7 +6,7 @@ namespace {
 void CheckSlot(int slot) {
     if (slot < 1 || slot > Module1::kCapacity) throw std::out_of_range("no such frame slot");
 }
-} // namespace
+}  // namespace
 
 tBeacon& Module1::Beacon(int slot) {
     CheckSlot(slot);

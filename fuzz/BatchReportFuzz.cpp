@@ -22,13 +22,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<char16_t> units(size / 2);
-    for (std::size_t i = 0; i < units.size(); ++i) units[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
     // The separators a locale gives, and any other character now and then.
     static const QChar kSeparators[] = {u'.', u',', QChar(0x066B)};
     QChar separator = kSeparators[0];
     if (!units.empty()) separator = units[0] < 0xF000 ? kSeparators[units[0] % 3] : QChar(units[0]);
     QString line;
-    for (std::size_t i = 1; i < units.size() && line.size() < FrameFormat::kLength; ++i) line += QChar(units[i]);
+    for (std::size_t i = 1; i < units.size() && line.size() < FrameFormat::kLength; ++i)
+        line += QChar(units[i]);
     while (line.size() < FrameFormat::kLength) line += u'0';
 
     // Making the texts takes a while: one writer per separator.

@@ -82,7 +82,7 @@ double PlainDecimal(const QString& raw) {
     return value;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text = FuzzText(data, size);

@@ -10,7 +10,8 @@
 // number as UTF-16 code units, so every character, unpaired surrogates
 // included, can turn up.
 inline QString FuzzText(const std::uint8_t* data, std::size_t size) {
-    if (size % 2 == 1) return QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (size % 2 == 1)
+        return QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QString text;
     for (std::size_t i = 0; i + 1 < size; i += 2) text += QChar(char16_t(data[i] | (data[i + 1] << 8)));
     return text;

@@ -37,15 +37,15 @@ std::int32_t PlainHexValue(const QString& text) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(bits));
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text = FuzzText(data, size);
     const std::int32_t got = HexValue(text);
     const std::int32_t want = PlainHexValue(text);
     if (got != want) {
-        std::fprintf(stderr, "HexValue(\"%s\") = %d, the plain reading gives %d\n",
-                     text.toUtf8().constData(), got, want);
+        std::fprintf(stderr, "HexValue(\"%s\") = %d, the plain reading gives %d\n", text.toUtf8().constData(),
+                     got, want);
         std::abort();
     }
     return 0;

@@ -10,8 +10,8 @@
 #include "decoding/LoadLog.h"
 #include "decoding/LogScanner.h"
 #include "decoding/Module1.h"
-#include "tests/support/TrickleDevice.h"
 #include "platform/Windows1252.h"
+#include "tests/support/TrickleDevice.h"
 
 #include <QBuffer>
 #include <QString>
@@ -36,11 +36,19 @@ bool DecodeUtf8(const unsigned char* p, std::size_t n, QString& out) {
         const unsigned char c = p[i];
         char32_t cp = 0;
         std::size_t len = 0;
-        if (c < 0x80) { cp = c; len = 1; }
-        else if (c >= 0xC2 && c <= 0xDF) { cp = c & 0x1F; len = 2; }
-        else if (c >= 0xE0 && c <= 0xEF) { cp = c & 0x0F; len = 3; }
-        else if (c >= 0xF0 && c <= 0xF4) { cp = c & 0x07; len = 4; }
-        else return false;
+        if (c < 0x80) {
+            cp = c;
+            len = 1;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            cp = c & 0x1F;
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            cp = c & 0x0F;
+            len = 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            cp = c & 0x07;
+            len = 4;
+        } else return false;
         if (i + len > n) return false;
         for (std::size_t k = 1; k < len; ++k) {
             if ((p[i + k] & 0xC0) != 0x80) return false;
@@ -103,7 +111,7 @@ QString Grouped(const QString& line) {
     return text;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -135,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (upTo.size() == stopAt) scanner.Stop();
             }))
             Fail("scanner reported a read error");
-        if (upTo != std::vector<QString>(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(stopAt)))
+        if (upTo !=
+            std::vector<QString>(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(stopAt)))
             Fail("a stopped scan gave other frames than those up to its stop");
     }
 

@@ -55,7 +55,7 @@ QByteArray PlainEncode(const QString& text) {
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<QString> texts;
@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ReportRow& r = rows[static_cast<std::size_t>(i)];
         const QString& line = lines[2 + i];
         if (line != PlainRow(r)) Fail("row differs from the columns rule");
-        const bool shortHalf = std::max<qsizetype>(r.channelName.size(), 22) + 2 + r.value.size() + 1 + r.unit.size() <= 33;
+        const bool shortHalf =
+            std::max<qsizetype>(r.channelName.size(), 22) + 2 + r.value.size() + 1 + r.unit.size() <= 33;
         if (shortHalf && line.mid(33, 4) != u" |  ") Fail("bar not in column 35");
     }
 
@@ -97,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) Fail("report not readable");
     if (file.readAll() != PlainEncode(report)) Fail("file bytes are not the report in Windows-1252");
-    if (QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) != QStringList{"fuzz.info"})
+    if (QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) !=
+        QStringList{"fuzz.info"})
         Fail("something besides the report was left in the folder");
     return 0;
 }

@@ -26,8 +26,7 @@ QChar DecimalSeparatorFromEnvironment(QStringView lcAll, QStringView lcNumeric, 
 
 QChar UserDecimalSeparator() {
     static const QChar separator = DecimalSeparatorFromEnvironment(
-        qEnvironmentVariable("LC_ALL"), qEnvironmentVariable("LC_NUMERIC"),
-        qEnvironmentVariable("LANG"));
+        qEnvironmentVariable("LC_ALL"), qEnvironmentVariable("LC_NUMERIC"), qEnvironmentVariable("LANG"));
     return separator;
 }
 
@@ -36,7 +35,7 @@ QString WithSeparator(QString text, QChar separator) {
     if (separator != u'.') text.replace(u'.', separator);
     return text;
 }
-} // namespace
+}  // namespace
 
 QString FormatFixed2(double value, QChar separator) {
     return WithSeparator(QString::number(value, 'f', 2), separator);
@@ -50,4 +49,4 @@ QString GeneralNumberText(double value, QChar separator) {
     return WithSeparator(text, separator);
 }
 
-} // namespace NumberText
+}  // namespace NumberText

@@ -30,4 +30,4 @@ QString FormatFixed2(double value, QChar separator);
 // "1E+15", only where the digits would not fit.
 QString GeneralNumberText(double value, QChar separator);
 
-} // namespace NumberText
+}  // namespace NumberText

@@ -126,7 +126,7 @@ int WriteInPlace(const char* path, const QByteArray& contents, int folderError) 
     return error;
 }
 
-} // namespace
+}  // namespace
 
 QString ReplaceFile(const QString& path, const QByteArray& contents) {
     if (path.isEmpty()) return Reason(ENOENT);

@@ -17,12 +17,13 @@ double To15Digits(double value) {
     return std::strtod(text, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 ChannelSeries MakeChannelSeries(const Module1& store, int k) {
     ChannelSeries series;
     const ChannelTable::Channel& channel = ChannelTable::kChannels[static_cast<std::size_t>(k)];
-    series.caption = channel.name.toString() + QStringLiteral("  [") + channel.unit.toString() + QStringLiteral("]");
+    series.caption =
+        channel.name.toString() + QStringLiteral("  [") + channel.unit.toString() + QStringLiteral("]");
     const int count = store.BeaconCount;
     series.values.reserve(count);
     series.labels.reserve(count);

@@ -17,9 +17,9 @@
 namespace ChannelTable {
 
 enum class Form {
-    Fixed2,      // calibrated number, "0.00" with the user's separator
-    StoredText,  // the raw four characters of the frame
-    PlainNumber, // whole number 0..255 in the general conversion
+    Fixed2,       // calibrated number, "0.00" with the user's separator
+    StoredText,   // the raw four characters of the frame
+    PlainNumber,  // whole number 0..255 in the general conversion
 };
 
 // What the chart plots for a channel.
@@ -46,15 +46,18 @@ inline constexpr std::array<Channel, kCount> kChannels{{
     {u"Battery Current", u"mA", &tBeacon::BatteryCurrent, nullptr, Form::Fixed2, "battery_ma", Plot::Number},
     {u"3.3V Bus Voltage ", u"V", &tBeacon::Bus33Voltage, nullptr, Form::Fixed2, "bus33_v", Plot::Number},
     {u"Solar Cell Voltage", u"V", &tBeacon::SolarVoltage, nullptr, Form::Fixed2, "solar_v", Plot::Number},
-    {u"Uplink Command", u" ", nullptr, &tBeacon::UplinkCommand, Form::StoredText, "uplink_command", Plot::DecimalReading},
+    {u"Uplink Command", u" ", nullptr, &tBeacon::UplinkCommand, Form::StoredText, "uplink_command",
+     Plot::DecimalReading},
     {u"Status", u" ", nullptr, &tBeacon::StatusWord, Form::StoredText, "status_word", Plot::DecimalReading},
-    {u"Sun Sensor Threshold", u" ", &tBeacon::SunThreshold, nullptr, Form::PlainNumber, "sun_threshold", Plot::Number},
-    {u"Sun Sensor Status ", u" ", &tBeacon::SunStatus, nullptr, Form::PlainNumber, "sun_status", Plot::Number},
+    {u"Sun Sensor Threshold", u" ", &tBeacon::SunThreshold, nullptr, Form::PlainNumber, "sun_threshold",
+     Plot::Number},
+    {u"Sun Sensor Status ", u" ", &tBeacon::SunStatus, nullptr, Form::PlainNumber, "sun_status",
+     Plot::Number},
     {u"Temp EPS Circuit", u"C", &tBeacon::TempEps, nullptr, Form::Fixed2, "temp_eps_c", Plot::Number},
     {u"COMM Temp", u"C", &tBeacon::TempComm, nullptr, Form::Fixed2, "temp_comm_c", Plot::Number},
 }};
 
-} // namespace ChannelTable
+}  // namespace ChannelTable
 
 // The text the value box of `channel` (0..10) shows for `beacon`; empty for
 // any other channel index.

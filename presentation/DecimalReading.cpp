@@ -34,7 +34,7 @@ double OutOfRange(bool negative, long long order) {
     return negative ? -magnitude : magnitude;
 }
 
-} // namespace
+}  // namespace
 
 double DecimalReading(QStringView text) {
     QString packed;

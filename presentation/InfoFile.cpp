@@ -15,7 +15,7 @@ QString HeaderText() {
            QStringLiteral("\r\n\r\n");
 }
 
-} // namespace
+}  // namespace
 
 QByteArray Header() { return Windows1252::Encode(HeaderText()); }
 
@@ -23,4 +23,4 @@ QString WriteHeader(const QString& infoPath) { return Write(infoPath, HeaderText
 
 QString WriteReport(const QString& infoPath, const QString& report) { return Write(infoPath, report); }
 
-} // namespace InfoFile
+}  // namespace InfoFile

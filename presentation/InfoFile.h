@@ -18,4 +18,4 @@ QByteArray Header();
 QString WriteHeader(const QString& infoPath);
 QString WriteReport(const QString& infoPath, const QString& report);
 
-} // namespace InfoFile
+}  // namespace InfoFile

@@ -6,11 +6,11 @@ namespace {
 const QString kLineEnd = QStringLiteral("\r\n");
 constexpr int kNameWidth = 22;
 constexpr int kChannelHalfWidth = 33;
-} // namespace
+}  // namespace
 
 QString ComposeReportRow(const ReportRow& row) {
-    const QString channelHalf = PadRight(row.channelName, kNameWidth) + QStringLiteral(": ") +
-                                row.value + QLatin1Char(' ') + row.unit;
+    const QString channelHalf = PadRight(row.channelName, kNameWidth) + QStringLiteral(": ") + row.value +
+                                QLatin1Char(' ') + row.unit;
     return PadRight(channelHalf, kChannelHalfWidth) + QStringLiteral(" |  ") +
            PadRight(row.statusName, kNameWidth) + QStringLiteral(": ") + row.statusText;
 }

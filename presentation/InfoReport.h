@@ -27,4 +27,3 @@ QString ComposeReportRow(const ReportRow& row);
 
 // Frame text, a rule of 75 "-", then the eleven rows; CR LF after every line.
 QString ComposeReport(const QString& frameText, const std::array<ReportRow, kReportRows>& rows);
-

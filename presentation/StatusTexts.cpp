@@ -35,11 +35,11 @@ constexpr Item kItems[kCount] = {
     {u"Sun Sensor Threshold", 0x2000, kSunThreshold, "sun_sensor_threshold"},
 };
 
-} // namespace
+}  // namespace
 
 std::span<const Item> Items() { return kItems; }
 
-} // namespace StatusTable
+}  // namespace StatusTable
 
 std::array<QString, StatusTable::kCount> StatusTexts(QStringView statusWord) {
     // One reading serves all items; the masks lie in bits 0..13, so a word

@@ -29,7 +29,7 @@ inline constexpr QStringView kFallback = u"???";
 
 std::span<const Item> Items();
 
-} // namespace StatusTable
+}  // namespace StatusTable
 
 // The eleven status texts, in item order, for a raw status word text such as
 // "F012". The text is read by HexValue, so an empty or odd text decodes as

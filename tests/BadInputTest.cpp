@@ -1,13 +1,15 @@
 // Bad input through the real loaders and the real batch decoder: each case
 // must end in a clear error or the right frames, never a crash, with the log
 // left byte for byte as it was and no half-written or temporary file beside it.
+#include "decoding/DecodeLine.h"
 #include "decoding/LoadLogFile.h"
 #include "decoding/LoadPastedText.h"
 #include "decoding/Module1.h"
-#include "decoding/DecodeLine.h"
-#include "presentation/InfoFile.h"
 #include "platform/Windows1252.h"
+#include "presentation/InfoFile.h"
 
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempWorkingDir.h"
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -16,8 +18,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include "tests/support/QtPrinters.h"
-#include "tests/support/TempWorkingDir.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +77,8 @@ const BadInput kCases[] = {
          const QString p = d.filePath("pass1.txt");
          const QByteArray nul(1, '\0');
          // A NUL counts as a character like any other: these lines are 31 long.
-         WriteFile(p, QByteArray(3, '\0') + "\r\n" + kFrame + "\r\nZORV" + QByteArray(27, '\0') + "\r\n" + kFrame +
-                          nul + "\r\n" + nul + kFrame + "\r\n" + kFrame);
+         WriteFile(p, QByteArray(3, '\0') + "\r\n" + kFrame + "\r\nZORV" + QByteArray(27, '\0') + "\r\n" +
+                          kFrame + nul + "\r\n" + nul + kFrame + "\r\n" + kFrame);
          return p;
      },
      2, "pass1.info"},
@@ -92,7 +92,8 @@ const BadInput kCases[] = {
     {"InvalidUtf8ReadAsWindows1252",
      [](const QDir& d) {
          const QString p = d.filePath("pass1.txt");
-         WriteFile(p, "\xc3\x28\xa0\xa1\xf0\x28\x8c\xbc\r\n" + kFrame + "\r\n\xed\xa0\x80 ZORV\r\n\xff\xfe\r\n");
+         WriteFile(p,
+                   "\xc3\x28\xa0\xa1\xf0\x28\x8c\xbc\r\n" + kFrame + "\r\n\xed\xa0\x80 ZORV\r\n\xff\xfe\r\n");
          return p;
      },
      1, "pass1.info"},
@@ -142,7 +143,8 @@ const BadInput kCases[] = {
     {"InfoFileWriteProtected",
      [](const QDir& d) {
          WriteFile(d.filePath("pass1.info"), "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60\r\n");
-         QFile::setPermissions(d.filePath("pass1.info"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+         QFile::setPermissions(d.filePath("pass1.info"),
+                               QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
          const QString p = d.filePath("pass1.txt");
          WriteFile(p, kFrame + "\r\n" + kFrame);
          return p;
@@ -251,8 +253,8 @@ TEST(BadPastedTextTest, NulsBinaryAndStrayCharacters) {
     ASSERT_TRUE(dir.IsValid());
     Module1 store;
     const QString text = QString(3, QChar(0)) + "\r\n" + QString::fromLatin1(kFrame) + "\r\n" +
-                         Windows1252::Decode(Binary(1 << 16)) + "\r\n" + QChar(0) + QString::fromLatin1(kFrame) + "\r\n" +
-                         QString(1, QChar(0xD800)) + "ZORV\r\n";
+                         Windows1252::Decode(Binary(1 << 16)) + "\r\n" + QChar(0) +
+                         QString::fromLatin1(kFrame) + "\r\n" + QString(1, QChar(0xD800)) + "ZORV\r\n";
     const LoadResult result = LoadPastedText(store, text);
     EXPECT_TRUE(result.ok());
     // "Ø" reads as zero; the NUL in front of the second frame makes it no frame.
@@ -260,4 +262,4 @@ TEST(BadPastedTextTest, NulsBinaryAndStrayCharacters) {
     EXPECT_EQ(store.Beacon(1).FrameText, kFrameText);
 }
 
-} // namespace
+}  // namespace

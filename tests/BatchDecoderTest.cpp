@@ -1,10 +1,10 @@
 // Runs the real zorv1-decode binary and compares its output byte for byte.
+#include "tests/support/QtPrinters.h"
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -57,17 +57,17 @@ TEST(BatchDecoderTest, SampleLogAsCsv) {
 
 TEST(BatchDecoderTest, WorkedRecordRow) {
     const Result run = Decode({}, "zorv 9c c4 50 a3 b2 \xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8 1a2c 80 00 5e 60\n");
-    EXPECT_EQ(run.out, kHeader +
-                           "1,1.9821176470588238,4.980705882352942,116.29247058823528,"
-                           "4.142117647058823,4.523294117647059,0000,1A2C,128,0,41.2774,"
-                           "41.007000000000005,OFF,AX.25,NO MONITOR,WRITE,3 sec,ACQUIRING,"
-                           "COMPLETE,NOT YET,ON,AUTO,0,"
-                           "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60\n");
+    EXPECT_EQ(run.out, kHeader + "1,1.9821176470588238,4.980705882352942,116.29247058823528,"
+                                 "4.142117647058823,4.523294117647059,0000,1A2C,128,0,41.2774,"
+                                 "41.007000000000005,OFF,AX.25,NO MONITOR,WRITE,3 sec,ACQUIRING,"
+                                 "COMPLETE,NOT YET,ON,AUTO,0,"
+                                 "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60\n");
 }
 
 TEST(BatchDecoderTest, QuotesTextsThatNeedIt) {
     const Result run = Decode({}, "ZORV0000000000,\"AB000000000000\n");
-    EXPECT_TRUE(run.out.endsWith(",\",\"\"AB\",0000,0,0,84.132,86.607," kZeroStatus ",\"ZORV 00 00 00 00 00 ,\"\"AB 0000 00 00 00 00\"\n"))
+    EXPECT_TRUE(run.out.endsWith(",\",\"\"AB\",0000,0,0,84.132,86.607," kZeroStatus
+                                 ",\"ZORV 00 00 00 00 00 ,\"\"AB 0000 00 00 00 00\"\n"))
         << run.out.toStdString();
     const Result inNumbers = Decode({}, "ZORV,5\"00000000000000000000000\n");
     EXPECT_TRUE(inNumbers.out.endsWith("\n1,0,0,345.1,0,0,0000,0000,0,0,84.132,86.607," kZeroStatus ","
@@ -78,7 +78,8 @@ TEST(BatchDecoderTest, QuotesTextsThatNeedIt) {
 // No 200-frame cap here; --frame picks one by its 1-based number.
 TEST(BatchDecoderTest, FrameSelection) {
     QByteArray log;
-    for (int n = 0; n < 250; ++n) log += "ZORV" + QByteArray::number(n % 256 + 256, 16).right(2) + QByteArray(24, '0') + "\r\n";
+    for (int n = 0; n < 250; ++n)
+        log += "ZORV" + QByteArray::number(n % 256 + 256, 16).right(2) + QByteArray(24, '0') + "\r\n";
     const Result all = Decode({}, log);
     EXPECT_EQ(all.out.count('\n'), 251);
     const Result last = Decode({"--frame", "250"}, log);
@@ -192,18 +193,18 @@ TEST_P(BatchLiveTest, OutputAsFramesCome) {
     EXPECT_TRUE(live.process.readAllStandardOutput().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BatchLiveTest,
-    testing::Values(LiveCase{"StandardInputCsv", {}, false},
-                    LiveCase{"StandardInputReport", {"--report"}, false},
-                    LiveCase{"NamedPipeCsv", {"--csv"}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BatchLiveTest,
+                         testing::Values(LiveCase{"StandardInputCsv", {}, false},
+                                         LiveCase{"StandardInputReport", {"--report"}, false},
+                                         LiveCase{"NamedPipeCsv", {"--csv"}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --frame N reads no further than frame N: the decoder ends with its row
 // although the input stays open and more frames wait in it.
 TEST(BatchDecoderTest, FrameStopsReading) {
     QByteArray log;
-    for (const char* field : {"11", "22", "33"}) log += "ZORV" + QByteArray(field) + QByteArray(24, '0') + "\n";
+    for (const char* field : {"11", "22", "33"})
+        log += "ZORV" + QByteArray(field) + QByteArray(24, '0') + "\n";
     const QByteArray expected = FromFile({"--frame", "2"}, log);
     ASSERT_TRUE(expected.startsWith(kHeader + "2,"));
     ASSERT_TRUE(expected.endsWith(",ZORV 22 00 00 00 00 0000 0000 00 00 00 00\n"));
@@ -239,7 +240,8 @@ TEST(BatchDecoderTest, ReportBlocksBackToBack) {
     EXPECT_EQ(both.exitCode, 0);
     EXPECT_TRUE(both.out.endsWith(kWorkedReport));
     EXPECT_EQ(both.out.count("\r\n"), 26);
-    EXPECT_TRUE(both.out.contains("Battery Current       : -384.22 mA |  Operation Mode        : NO MONITOR\r\n"));
+    EXPECT_TRUE(
+        both.out.contains("Battery Current       : -384.22 mA |  Operation Mode        : NO MONITOR\r\n"));
     const Result second = Decode({"--report", "--frame", "2"}, all);
     EXPECT_EQ(second.out, kWorkedReport);
     EXPECT_TRUE(Decode({"--report", "--frame", "3"}, all).out.isEmpty());
@@ -295,9 +297,9 @@ TEST_P(BatchExitTest, ExitCodeAndMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchExitTest,
     testing::Values(
-        ExitCase{"EmptyInput", {}, 0, ""},
-        ExitCase{"Help", {"--help"}, 0, ""},
-        ExitCase{"MissingFile", {"/nonexistent/pass.txt"}, 1, "zorv1-decode: cannot read /nonexistent/pass.txt: "},
+        ExitCase{"EmptyInput", {}, 0, ""}, ExitCase{"Help", {"--help"}, 0, ""},
+        ExitCase{
+            "MissingFile", {"/nonexistent/pass.txt"}, 1, "zorv1-decode: cannot read /nonexistent/pass.txt: "},
         ExitCase{"Folder", {"/"}, 1, "zorv1-decode: cannot read /: "},
         ExitCase{"FrameZero", {"--frame", "0"}, 2, "zorv1-decode: "},
         ExitCase{"FrameNegative", {"--frame", "-3"}, 2, "zorv1-decode: "},
@@ -309,4 +311,4 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"CsvAndReport", {"--csv", "--report"}, 2, "zorv1-decode: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

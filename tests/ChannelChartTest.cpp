@@ -112,13 +112,12 @@ TEST_P(ChannelChartValueAxis, FitsDataWithMargin) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, ChannelChartValueAxis, testing::Values(
-    RangeCase{"SinglePoint", {"1.5"}},
-    RangeCase{"FlatZero", {"0", "0", "0"}},
-    RangeCase{"FlatNegative", {"-384.224", "-384.224"}},
-    RangeCase{"Mixed", {"-2", "10", "3"}},
-    RangeCase{"Large", {"300000000", "0", "12000"}},
-    RangeCase{"Tiny", {"0.001", "0.002"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, ChannelChartValueAxis,
+    testing::Values(RangeCase{"SinglePoint", {"1.5"}}, RangeCase{"FlatZero", {"0", "0", "0"}},
+                    RangeCase{"FlatNegative", {"-384.224", "-384.224"}},
+                    RangeCase{"Mixed", {"-2", "10", "3"}}, RangeCase{"Large", {"300000000", "0", "12000"}},
+                    RangeCase{"Tiny", {"0.001", "0.002"}}),
     [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
 class ChannelChartRowLabels : public testing::TestWithParam<int> {};
@@ -142,7 +141,8 @@ TEST_P(ChannelChartRowLabels, DoNotOverlapAtWindowSize) {
         EXPECT_EQ(chart.RowLabel(static_cast<int>(axis->endValue(shown[k]))), shown[k]);
         if (k == 0) continue;
         const double gap = (axis->endValue(shown[k]) - axis->endValue(shown[k - 1])) * pixelsPerRow;
-        const double halfWidths = (metrics.horizontalAdvance(shown[k]) + metrics.horizontalAdvance(shown[k - 1])) / 2.0;
+        const double halfWidths =
+            (metrics.horizontalAdvance(shown[k]) + metrics.horizontalAdvance(shown[k - 1])) / 2.0;
         EXPECT_GE(gap, halfWidths) << shown[k - 1].toStdString() << " / " << shown[k].toStdString();
     }
 }
@@ -211,12 +211,14 @@ TEST_P(ChannelChartRedraw, ChangedChartLooksLikeAFreshOne) {
     EXPECT_EQ(PixelsThatDiffer(shown, OnScreen(fresh)), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, ChannelChartRedraw, testing::Values(
-    RedrawCase{"MarkedToMarked", Wave(10, 0.7), Wave(12, 0.3)},
-    RedrawCase{"MarkedToLineOnly", Wave(20, 0.5), Wave(120, 0.05)},
-    RedrawCase{"LineOnlyToMarked", Wave(200, 0.1), Wave(8, 0.9)},
-    RedrawCase{"SameRowsNewValues", Wave(30, 0.2), Wave(30, -0.4)}),
-    [](const testing::TestParamInfo<RedrawCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, ChannelChartRedraw,
+                         testing::Values(RedrawCase{"MarkedToMarked", Wave(10, 0.7), Wave(12, 0.3)},
+                                         RedrawCase{"MarkedToLineOnly", Wave(20, 0.5), Wave(120, 0.05)},
+                                         RedrawCase{"LineOnlyToMarked", Wave(200, 0.1), Wave(8, 0.9)},
+                                         RedrawCase{"SameRowsNewValues", Wave(30, 0.2), Wave(30, -0.4)}),
+                         [](const testing::TestParamInfo<RedrawCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Counts the tool tip events a resting pointer brings.
 class ToolTipEvents : public QObject {
@@ -292,12 +294,13 @@ TEST_P(ChannelChartHoverTip, StaysWhileThePointerRests) {
     EXPECT_EQ(QToolTip::text(), c.tip);
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, ChannelChartHoverTip, testing::Values(
-    HoverCase{"OnAPoint", 2, 0, QPoint(0, 0), "Frame 2: -1,25"},
-    HoverCase{"AFewPixelsBesideAPoint", 2, 0, QPoint(3, 4), "Frame 2: -1,25"},
-    HoverCase{"OffTheLineBesideTheFirstPoint", 1, 0, QPoint(-4, 3), "Frame 1: 3"},
-    HoverCase{"OnTheLineBetweenTwoPoints", 3, 4, QPoint(0, 0), "graphical value"},
-    HoverCase{"JustOutOfAPointsReach", 3, 0, QPoint(0, 9), "graphical value"}),
+INSTANTIATE_TEST_SUITE_P(
+    Places, ChannelChartHoverTip,
+    testing::Values(HoverCase{"OnAPoint", 2, 0, QPoint(0, 0), "Frame 2: -1,25"},
+                    HoverCase{"AFewPixelsBesideAPoint", 2, 0, QPoint(3, 4), "Frame 2: -1,25"},
+                    HoverCase{"OffTheLineBesideTheFirstPoint", 1, 0, QPoint(-4, 3), "Frame 1: 3"},
+                    HoverCase{"OnTheLineBetweenTwoPoints", 3, 4, QPoint(0, 0), "graphical value"},
+                    HoverCase{"JustOutOfAPointsReach", 3, 0, QPoint(0, 9), "graphical value"}),
     [](const testing::TestParamInfo<HoverCase>& info) { return std::string(info.param.name); });
 
 // The readout shows at once near a point, follows the pointer to the next
@@ -353,4 +356,4 @@ TEST(ChannelChartLook, AxisLabelsFollowWidgetFont) {
     EXPECT_EQ(chart.ValueAxis()->labelsFont().pointSizeF(), 13.5);
 }
 
-} // namespace
+}  // namespace

@@ -38,20 +38,14 @@ TEST_P(ChannelPlotValueTest, PicksChannelField) {
     EXPECT_EQ(ChannelPlotValue(SampleBeacon(), GetParam().channel), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, ChannelPlotValueTest, testing::Values(
-    Case{"SMeter", 0, 1.62635294117647},
-    Case{"BatteryVoltage", 1, 2.5},
-    Case{"BatteryCurrent", 2, -384.224},
-    Case{"Bus33Voltage", 3, 3.3},
-    Case{"SolarVoltage", 4, 4.75},
-    Case{"UplinkCommandDecimalReading", 5, 300000000},
-    Case{"StatusWordDecimalReading", 6, 1},
-    Case{"SunThreshold", 7, 7},
-    Case{"SunStatus", 8, 8},
-    Case{"TempEps", 9, -9.5},
-    Case{"TempComm", 10, 10.25},
-    Case{"BelowRange", -1, 0},
-    Case{"AboveRange", 11, 0}),
+INSTANTIATE_TEST_SUITE_P(
+    Channels, ChannelPlotValueTest,
+    testing::Values(Case{"SMeter", 0, 1.62635294117647}, Case{"BatteryVoltage", 1, 2.5},
+                    Case{"BatteryCurrent", 2, -384.224}, Case{"Bus33Voltage", 3, 3.3},
+                    Case{"SolarVoltage", 4, 4.75}, Case{"UplinkCommandDecimalReading", 5, 300000000},
+                    Case{"StatusWordDecimalReading", 6, 1}, Case{"SunThreshold", 7, 7},
+                    Case{"SunStatus", 8, 8}, Case{"TempEps", 9, -9.5}, Case{"TempComm", 10, 10.25},
+                    Case{"BelowRange", -1, 0}, Case{"AboveRange", 11, 0}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(ChannelPlotValueStatus, HexTextReadsDecimallyNotAsHex) {
@@ -60,4 +54,4 @@ TEST(ChannelPlotValueStatus, HexTextReadsDecimallyNotAsHex) {
     EXPECT_EQ(ChannelPlotValue(b, 6), 0);
 }
 
-} // namespace
+}  // namespace

@@ -19,19 +19,26 @@ struct FrameCase {
 void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 const FrameCase kCases[] = {
-    {"WorkedExample", u"ZORV123456789ABCDEF0123456789A", u'.',
-     {u"0.23", u"1.32", u"99.13", u"3.05", u"3.91", u"BCDE", u"F012", u"52", u"86", u"29.42",
-      u"13.46"}},
-    {"WorkedExampleComma", u"ZORV123456789ABCDEF0123456789A", u',',
-     {u"0,23", u"1,32", u"99,13", u"3,05", u"3,91", u"BCDE", u"F012", u"52", u"86", u"29,42",
-      u"13,46"}},
-    {"AllFields00", u"ZORV0000000000BCDEF01200000000", u'.',
-     {u"0.00", u"0.00", u"345.10", u"0.00", u"0.00", u"BCDE", u"F012", u"0", u"0", u"84.13",
-      u"86.61"}},
-    {"AllFieldsFF", u"ZORVFFFFFFFFFFBCDEF012FFFFFFFF", u'.',
-     {u"3.24", u"6.48", u"-384.22", u"6.48", u"6.48", u"BCDE", u"F012", u"255", u"255",
-      u"-32.12", u"-34.52"}},
-    {"EmptyRecord", u"", u'.',
+    {"WorkedExample",
+     u"ZORV123456789ABCDEF0123456789A",
+     u'.',
+     {u"0.23", u"1.32", u"99.13", u"3.05", u"3.91", u"BCDE", u"F012", u"52", u"86", u"29.42", u"13.46"}},
+    {"WorkedExampleComma",
+     u"ZORV123456789ABCDEF0123456789A",
+     u',',
+     {u"0,23", u"1,32", u"99,13", u"3,05", u"3,91", u"BCDE", u"F012", u"52", u"86", u"29,42", u"13,46"}},
+    {"AllFields00",
+     u"ZORV0000000000BCDEF01200000000",
+     u'.',
+     {u"0.00", u"0.00", u"345.10", u"0.00", u"0.00", u"BCDE", u"F012", u"0", u"0", u"84.13", u"86.61"}},
+    {"AllFieldsFF",
+     u"ZORVFFFFFFFFFFBCDEF012FFFFFFFF",
+     u'.',
+     {u"3.24", u"6.48", u"-384.22", u"6.48", u"6.48", u"BCDE", u"F012", u"255", u"255", u"-32.12",
+      u"-34.52"}},
+    {"EmptyRecord",
+     u"",
+     u'.',
      {u"0.00", u"0.00", u"0.00", u"0.00", u"0.00", u"", u"", u"0", u"0", u"0.00", u"0.00"}},
 };
 
@@ -59,10 +66,9 @@ TEST(ChannelTable, NamesAndUnitsAreTheLabelCaptions) {
         names << channel.name.toString();
         units << channel.unit.toString();
     }
-    EXPECT_EQ(names, QStringList({"RX S-Meter", "Battery Voltage", "Battery Current",
-                                  "3.3V Bus Voltage ", "Solar Cell Voltage", "Uplink Command",
-                                  "Status", "Sun Sensor Threshold", "Sun Sensor Status ",
-                                  "Temp EPS Circuit", "COMM Temp"}));
+    EXPECT_EQ(names, QStringList({"RX S-Meter", "Battery Voltage", "Battery Current", "3.3V Bus Voltage ",
+                                  "Solar Cell Voltage", "Uplink Command", "Status", "Sun Sensor Threshold",
+                                  "Sun Sensor Status ", "Temp EPS Circuit", "COMM Temp"}));
     EXPECT_EQ(units, QStringList({"V", "V", "mA", "V", "V", " ", " ", " ", " ", "C", "C"}));
 }
 
@@ -96,4 +102,4 @@ TEST(ChannelTable, IndexOutsideTableGivesEmptyText) {
     EXPECT_EQ(ChannelText(beacon, 11, u'.'), QString());
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,6 @@
+#include "window/CommonDialog.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempWorkingDir.h"
-#include "window/CommonDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +109,4 @@ TEST(CommonDialog, FileDialogShowsTheDescriptionsAndFiltersByTheirPatterns) {
     EXPECT_EQ(secondOffers, QStringList({"README", "notes.log", "pass1.txt"}));
 }
 
-} // namespace
+}  // namespace

@@ -1,10 +1,10 @@
+#include "decoding/FrameFormat.h"
+#include "decoding/Module1.h"
+#include "presentation/ChannelPlotValue.h"
+#include "presentation/InfoFile.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/TempWorkingDir.h"
-#include "decoding/FrameFormat.h"
-#include "presentation/InfoFile.h"
-#include "decoding/Module1.h"
-#include "presentation/ChannelPlotValue.h"
 #include "window/Form1.h"
 #include "window/Info.h"
 
@@ -168,8 +168,8 @@ TEST_F(Form1EventsTest, LineBreaksReachTheLoaderAsCrLf) {
 // line that holds one is 31 characters long and no frame.
 TEST_F(Form1EventsTest, ShiftEnterBreaksALineAndANoBreakSpaceIsNoBlank) {
     const QString frame = FrameLines::Frame(3);
-    form.Text4->setPlainText(frame.left(4) + QChar(QChar::Nbsp) + frame.mid(4) +
-                             QChar(QChar::LineSeparator) + FrameLines::Frame(4));
+    form.Text4->setPlainText(frame.left(4) + QChar(QChar::Nbsp) + frame.mid(4) + QChar(QChar::LineSeparator) +
+                             FrameLines::Frame(4));
     ASSERT_EQ(store.BeaconCount, 1);
     EXPECT_EQ(store.Beacon(1), FrameFormat::Decode(FrameLines::Frame(4)));
     form.Text4->setPlainText(frame.left(4) + QChar(u' ') + frame.mid(4));
@@ -293,7 +293,9 @@ TEST_F(Form1EventsTest, FiftyFramesThenTenLeaveTenRows) {
     EXPECT_EQ(labels, QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
 }
 
-QRect InWindow(const QWidget* widget) { return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()); }
+QRect InWindow(const QWidget* widget) {
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
 
 // The note of frames passed over lies where it hides nothing: in the window,
 // over no control, and every control keeps its place.
@@ -387,7 +389,8 @@ TEST_F(Form1EventsTest, OpenThroughTheFileDialogLoadsTheTypedLog) {
     QTimer::singleShot(0, [&] {
         QFileDialog* open = nullptr;
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible()) open = dialog;
+            if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible())
+                open = dialog;
         if (!open) return;
         open->setDirectory(dir.FilePath(QString()));
         auto* name = open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -528,4 +531,4 @@ TEST_F(Form1EventsTest, ExitClosesTheInfoDialogToo) {
     EXPECT_FALSE(form.isVisible());
 }
 
-} // namespace
+}  // namespace

@@ -1,13 +1,13 @@
+#include "window/Form1.h"
 #include "decoding/Module1.h"
 #include "tests/support/ControlTexts.h"
-#include "window/Form1.h"
 #include "window/WindowFonts.h"
 
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
-#include <QImage>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,16 +53,13 @@ TEST_F(Form1Test, MenusHaveThePlainCaptions) {
 TEST_F(Form1Test, CaptionsKeepTheirTrailingBlanks) {
     EXPECT_EQ(Texts(form.Label1),
               QStringList({"RX S-Meter", "Battery Voltage", "Battery Current", "3.3V Bus Voltage ",
-                           "Solar Cell Voltage", "Uplink Command", "Status",
-                           "Sun Sensor Threshold", "Sun Sensor Status ", "Temp EPS Circuit",
-                           "COMM Temp"}));
-    EXPECT_EQ(Texts(form.Label2),
-              QStringList({"V", "V", "mA", "V", "V", " ", " ", " ", " ", "C", "C"}));
+                           "Solar Cell Voltage", "Uplink Command", "Status", "Sun Sensor Threshold",
+                           "Sun Sensor Status ", "Temp EPS Circuit", "COMM Temp"}));
+    EXPECT_EQ(Texts(form.Label2), QStringList({"V", "V", "mA", "V", "V", " ", " ", " ", " ", "C", "C"}));
     EXPECT_EQ(Texts(form.Label3),
-              QStringList({"FM Transmitter Power", "Protocol   ", "Operation Mode",
-                           "Memory Status", "Packet Interval", "Sensor Flag", "Antenna Flag",
-                           "Paddle Flag", "Sun Sensor Power Flag", "Sun Sensor Mode",
-                           "Sun Sensor Threshold"}));
+              QStringList({"FM Transmitter Power", "Protocol   ", "Operation Mode", "Memory Status",
+                           "Packet Interval", "Sensor Flag", "Antenna Flag", "Paddle Flag",
+                           "Sun Sensor Power Flag", "Sun Sensor Mode", "Sun Sensor Threshold"}));
     EXPECT_EQ(form.Frame2->title(), "Telemetry");
     EXPECT_EQ(form.Frame3->title(), "Satellite Status");
     EXPECT_EQ(form.Frame1->title(), "");
@@ -112,8 +109,7 @@ TEST_F(Form1Test, RowsStepDownSixteenPixels) {
         EXPECT_EQ(form.Option1[i]->geometry(), QRect(16, top, 17, 17)) << i;
         EXPECT_EQ(form.Label1[i]->geometry(), QRect(40, top, 129, 17)) << i;
         EXPECT_EQ(form.Text1[i]->geometry(), QRect(168, top, 49, 19)) << i;
-        EXPECT_EQ(form.Label2[i]->geometry(),
-                  wideUnit ? QRect(216, top, 25, 17) : QRect(224, top, 17, 17))
+        EXPECT_EQ(form.Label2[i]->geometry(), wideUnit ? QRect(216, top, 25, 17) : QRect(224, top, 17, 17))
             << i;
         const int labelWidth = i == 0 ? 113 : i == 1 ? 121 : 129;
         EXPECT_EQ(form.Label3[i]->geometry(), QRect(16, top, labelWidth, 17)) << i;
@@ -222,11 +218,10 @@ TEST_F(Form1Test, LongestTextsFitTheirBoxes) {
     const QLineEdit* value = form.Text1[2];
     EXPECT_LE(value->fontMetrics().horizontalAdvance("-384.22") + kEditChrome, value->width());
     const QLineEdit* status = form.Text3[2];
-    EXPECT_LE(status->fontMetrics().horizontalAdvance("NOT EXPANDED") + kEditChrome,
-              status->width());
-    EXPECT_LE(form.Text6->fontMetrics().horizontalAdvance(
-                  "ZORV 12 34 56 78 9A BCDE F012 34 56 78 9A") + kEditChrome,
+    EXPECT_LE(status->fontMetrics().horizontalAdvance("NOT EXPANDED") + kEditChrome, status->width());
+    EXPECT_LE(form.Text6->fontMetrics().horizontalAdvance("ZORV 12 34 56 78 9A BCDE F012 34 56 78 9A") +
+                  kEditChrome,
               form.Text6->width());
 }
 
-} // namespace
+}  // namespace

@@ -16,9 +16,7 @@ struct HexCase {
 
 class HexValueTest : public testing::TestWithParam<HexCase> {};
 
-TEST_P(HexValueTest, ReadsFieldText) {
-    EXPECT_EQ(HexValue(QStringView(GetParam().text)), GetParam().value);
-}
+TEST_P(HexValueTest, ReadsFieldText) { EXPECT_EQ(HexValue(QStringView(GetParam().text)), GetParam().value); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HexValueTest,
@@ -92,8 +90,8 @@ TEST(DecodeTest, CalibrationAtZeroAnd255) {
 
 TEST(DecodeTest, SignChanges) {
     auto frame = [](const char* current, const char* eps, const char* comm) {
-        return FrameFormat::Decode(QStringLiteral("ZORV0000") + current +
-                                   QStringLiteral("0000000000000000") + eps + comm);
+        return FrameFormat::Decode(QStringLiteral("ZORV0000") + current + QStringLiteral("0000000000000000") +
+                                   eps + comm);
     };
     EXPECT_GT(frame("78", "B8", "B6").BatteryCurrent, 0);
     EXPECT_LT(frame("79", "B8", "B6").BatteryCurrent, 0);
@@ -126,20 +124,21 @@ TEST_P(FrameLineTest, NormalisesAndTests) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FrameLineTest,
-    testing::Values(
-        LineCase{"Exact30", u"ZORV123456789ABCDEF0123456789A", true},
-        LineCase{"LowerCase", u"zorv123456789abcdef0123456789a", true},
-        LineCase{"BlanksAnywhere", u"  Z O R V 12 34 56 78 9A BCDE F012 34 56 78 9A  ", true},
-        LineCase{"SlashedZeros", u"ZORV\u00D8\u00D8\u00F8\u00F8000000\u00D8\u00D8\u00D8\u00D8000000000000", true},
-        LineCase{"Only29", u"ZORV123456789ABCDEF0123456789", false},
-        LineCase{"Has31", u"ZORV123456789ABCDEF0123456789AB", false},
-        LineCase{"TabLeftIn", u"ZORV123456789ABCDEF0123456789A\t", false},
-        LineCase{"LineFeedLeftIn", u"ZORV12345678\n9ABCDEF0123456789A", false},
-        LineCase{"TextBeforeMarker", u"X ZORV123456789ABCDEF0123456789A", false},
-        LineCase{"TwoFrames", u"ZORV123456789ABCDEF0123456789AZORV123456789ABCDEF0123456789A", false},
-        LineCase{"OtherMarker", u"ZORW123456789ABCDEF0123456789A", false},
-        LineCase{"DigitZeroForLetterO", u"Z0RV123456789ABCDEF0123456789A", false},
-        LineCase{"Empty", u"", false}),
+    testing::Values(LineCase{"Exact30", u"ZORV123456789ABCDEF0123456789A", true},
+                    LineCase{"LowerCase", u"zorv123456789abcdef0123456789a", true},
+                    LineCase{"BlanksAnywhere", u"  Z O R V 12 34 56 78 9A BCDE F012 34 56 78 9A  ", true},
+                    LineCase{"SlashedZeros",
+                             u"ZORV\u00D8\u00D8\u00F8\u00F8000000\u00D8\u00D8\u00D8\u00D8000000000000", true},
+                    LineCase{"Only29", u"ZORV123456789ABCDEF0123456789", false},
+                    LineCase{"Has31", u"ZORV123456789ABCDEF0123456789AB", false},
+                    LineCase{"TabLeftIn", u"ZORV123456789ABCDEF0123456789A\t", false},
+                    LineCase{"LineFeedLeftIn", u"ZORV12345678\n9ABCDEF0123456789A", false},
+                    LineCase{"TextBeforeMarker", u"X ZORV123456789ABCDEF0123456789A", false},
+                    LineCase{"TwoFrames", u"ZORV123456789ABCDEF0123456789AZORV123456789ABCDEF0123456789A",
+                             false},
+                    LineCase{"OtherMarker", u"ZORW123456789ABCDEF0123456789A", false},
+                    LineCase{"DigitZeroForLetterO", u"Z0RV123456789ABCDEF0123456789A", false},
+                    LineCase{"Empty", u"", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

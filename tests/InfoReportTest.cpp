@@ -1,5 +1,5 @@
-#include "presentation/InfoFile.h"
 #include "presentation/InfoReport.h"
+#include "presentation/InfoFile.h"
 #include "presentation/PadRight.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +24,7 @@ const PadCase kPadCases[] = {
     {"TrailingBlanksCount", u"Protocol   ", 22, u"Protocol              "},
     {"EmptyToBlanks", u"", 22, u"                      "},
     {"ExactWidthUnchanged", u"abc", 3, u"abc"},
-    {"LongerNeverCut", u"Battery Current       : -384.22 mA", 33,
-     u"Battery Current       : -384.22 mA"},
+    {"LongerNeverCut", u"Battery Current       : -384.22 mA", 33, u"Battery Current       : -384.22 mA"},
     {"NegativeWidth", u"x", -5, u"x"},
 };
 
@@ -49,15 +48,20 @@ struct RowCase {
 void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
 
 const RowCase kRowCases[] = {
-    {"ShortValue", {"RX S-Meter", "0.23", "V", "FM Transmitter Power", "OFF"},
+    {"ShortValue",
+     {"RX S-Meter", "0.23", "V", "FM Transmitter Power", "OFF"},
      "RX S-Meter            : 0.23 V    |  FM Transmitter Power  : OFF"},
-    {"BlankUnit", {"Uplink Command", "BCDE", " ", "Sensor Flag", "ACQUIRING"},
+    {"BlankUnit",
+     {"Uplink Command", "BCDE", " ", "Sensor Flag", "ACQUIRING"},
      "Uplink Command        : BCDE      |  Sensor Flag           : ACQUIRING"},
-    {"LongValuePushesBar", {"Battery Current", "-384.22", "mA", "Operation Mode", "NO MONITOR"},
+    {"LongValuePushesBar",
+     {"Battery Current", "-384.22", "mA", "Operation Mode", "NO MONITOR"},
      "Battery Current       : -384.22 mA |  Operation Mode        : NO MONITOR"},
-    {"EmptyValue", {"Status", "", " ", "Antenna Flag", "NOT EXPANDED"},
+    {"EmptyValue",
+     {"Status", "", " ", "Antenna Flag", "NOT EXPANDED"},
      "Status                :           |  Antenna Flag          : NOT EXPANDED"},
-    {"NameWithTrailingBlanks", {"Battery Voltage", "1,32", "V", "Protocol   ", "SRLL"},
+    {"NameWithTrailingBlanks",
+     {"Battery Voltage", "1,32", "V", "Protocol   ", "SRLL"},
      "Battery Voltage       : 1,32 V    |  Protocol              : SRLL"},
 };
 
@@ -88,12 +92,11 @@ TEST(InfoReport, WritesThirteenLinesInWindows1252ReplacingTheFile) {
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray other =
-        "Status                : F012      |  Sun Sensor Mode       : AUTO\r\n";
-    const QByteArray expected =
-        "ZORV 12\r\n" + QByteArray(75, '-') + "\r\n" +
-        "Temp \xB0" "C \x80 ?           : 1 C       |  Paddle Flag           : NOT YET\r\n" +
-        other.repeated(10);
+    const QByteArray other = "Status                : F012      |  Sun Sensor Mode       : AUTO\r\n";
+    const QByteArray expected = "ZORV 12\r\n" + QByteArray(75, '-') + "\r\n" +
+                                "Temp \xB0"
+                                "C \x80 ?           : 1 C       |  Paddle Flag           : NOT YET\r\n" +
+                                other.repeated(10);
     EXPECT_EQ(file.readAll().toStdString(), expected.toStdString());
 }
 
@@ -105,4 +108,4 @@ TEST(InfoReport, UnwritablePathGivesReason) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
-} // namespace
+}  // namespace

@@ -1,7 +1,7 @@
 #include "window/Info.h"
+#include "window/InfoDialogLauncher.h"
 #include "window/Twips.h"
 #include "window/WindowFonts.h"
-#include "window/InfoDialogLauncher.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -119,17 +119,13 @@ TEST_P(InfoPlaces, StayWhenResized) {
     EXPECT_EQ(control->geometry(), GetParam().pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, InfoPlaces, testing::Values(
-    Place{"Label1", QRect(8, 8, 305, 25)},
-    Place{"Label3", QRect(8, 40, 185, 17)},
-    Place{"Label8", QRect(8, 64, 49, 17)},
-    Place{"Frame1", QRect(8, 88, 209, 41)},
-    Place{"Label2", QRect(8, 16, 193, 17)},
-    Place{"Label6", QRect(8, 136, 57, 17)},
-    Place{"Label4", QRect(72, 136, 121, 17)},
-    Place{"Label7", QRect(8, 152, 41, 17)},
-    Place{"Label5", QRect(72, 152, 121, 17)},
-    Place{"Image1", QRect(224, 8, 200, 161)}),
+INSTANTIATE_TEST_SUITE_P(
+    Controls, InfoPlaces,
+    testing::Values(Place{"Label1", QRect(8, 8, 305, 25)}, Place{"Label3", QRect(8, 40, 185, 17)},
+                    Place{"Label8", QRect(8, 64, 49, 17)}, Place{"Frame1", QRect(8, 88, 209, 41)},
+                    Place{"Label2", QRect(8, 16, 193, 17)}, Place{"Label6", QRect(8, 136, 57, 17)},
+                    Place{"Label4", QRect(72, 136, 121, 17)}, Place{"Label7", QRect(8, 152, 41, 17)},
+                    Place{"Label5", QRect(72, 152, 121, 17)}, Place{"Image1", QRect(224, 8, 200, 161)}),
     [](const testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

@@ -5,12 +5,12 @@
 #include "decoding/Module1.h"
 #include "presentation/InfoFile.h"
 
-#include <QDir>
-#include <QFile>
 #include "tests/support/FileBytes.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempWorkingDir.h"
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,8 @@ TEST_F(LoaderTest, PastedTextFramesInOrderWithoutGaps) {
     EXPECT_TRUE(result.ok());
     ASSERT_EQ(InfoFile::WriteHeader(store_.InfoPath), QString());  // as the window starts the info file
     ASSERT_EQ(store_.BeaconCount, 5);
-    for (int n = 1; n <= 5; ++n) EXPECT_EQ(store_.Beacon(n).FrameText.left(7), Frame(n).left(4) + " " + Frame(n).mid(4, 2));
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(store_.Beacon(n).FrameText.left(7), Frame(n).left(4) + " " + Frame(n).mid(4, 2));
     EXPECT_EQ(store_.InfoPath, u"zorv1_cw.info");
     EXPECT_EQ(FileBytes(dir_.FilePath("zorv1_cw.info")), InfoFile::Header());
 }
@@ -108,7 +109,9 @@ TEST_F(LoaderTest, CapacityKeepsFirst200AndCountsTheRest) {
 // (two letters when upper-cased), other characters and the wrong length.
 TEST(PastedTextRandomTest, LoadsAsThePlainRuleReads) {
     std::mt19937 random(7);
-    const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    const auto chance = [&](int percent) {
+        return std::uniform_int_distribution<int>(0, 99)(random) < percent;
+    };
     const QString extras = QString::fromUtf16(u"  \u00D8\u00F8\u00DF\u00E4\u00A0\t\rZzOoRrVv");
     const QString breaks[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r"),
                               QString(QChar(0x2029)), QString(QChar(0x2028))};
@@ -120,7 +123,8 @@ TEST(PastedTextRandomTest, LoadsAsThePlainRuleReads) {
             if (chance(50)) line = line.toLower();
             while (chance(30)) {
                 const auto at = std::uniform_int_distribution<qsizetype>(0, line.size())(random);
-                line.insert(at, extras[std::uniform_int_distribution<qsizetype>(0, extras.size() - 1)(random)]);
+                line.insert(at,
+                            extras[std::uniform_int_distribution<qsizetype>(0, extras.size() - 1)(random)]);
             }
             if (chance(5)) line.chop(1);
             text += line;
@@ -142,7 +146,8 @@ TEST(PastedTextRandomTest, LoadsAsThePlainRuleReads) {
 
         for (const bool editor : {false, true}) {
             Module1 store;
-            const LoadResult result = editor ? LoadPastedEditorText(store, text) : LoadPastedText(store, joined);
+            const LoadResult result =
+                editor ? LoadPastedEditorText(store, text) : LoadPastedText(store, joined);
             ASSERT_EQ(store.BeaconCount, kept) << round << " " << editor;
             EXPECT_EQ(result.passedOver, static_cast<int>(frames.size()) - kept) << round << " " << editor;
             for (int i = 1; i <= kept; ++i) {
@@ -178,7 +183,8 @@ TEST_F(LoaderTest, UnreadableLogChangesNothing) {
     Write("zorv1_cw.info", infoBefore);
     const Module1 before = store_;
     Write("plain", "x");
-    for (const QString& path : {dir_.FilePath("missing.txt"), dir_.Path(), dir_.FilePath("plain/below.txt")}) {
+    for (const QString& path :
+         {dir_.FilePath("missing.txt"), dir_.Path(), dir_.FilePath("plain/below.txt")}) {
         const LoadResult result = LoadLogFile(store_, path);
         EXPECT_FALSE(result.ok()) << path.toStdString();
         EXPECT_FALSE(result.error.isEmpty());
@@ -257,4 +263,4 @@ TEST(InfoHeaderTest, Bytes) {
     EXPECT_EQ(lines[3], "");
 }
 
-} // namespace
+}  // namespace

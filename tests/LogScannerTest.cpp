@@ -1,14 +1,13 @@
 #include "decoding/LogScanner.h"
 #include "tests/support/TrickleDevice.h"
 
+#include "tests/support/QtPrinters.h"
 #include <QBuffer>
 #include <QStringList>
-#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
 
 QStringList Frames(const QByteArray& bytes, qint64 step = LogScanner::kChunkSize) {
     TrickleDevice device(bytes, step);
@@ -42,14 +41,16 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"CrLf", "noise\r\n" + kFrame + "\r\nzorv\r\n", {kFrameText}},
         EndCase{"LfOnly", kFrame + "\n" + kFrame + "\n", {kFrameText, kFrameText}},
         EndCase{"CrOnly", kFrame + "\r" + kFrame + "\r", {kFrameText, kFrameText}},
-        EndCase{"Mixed", kFrame + "\r\n" + kFrame + "\n" + kFrame + "\r", {kFrameText, kFrameText, kFrameText}},
+        EndCase{
+            "Mixed", kFrame + "\r\n" + kFrame + "\n" + kFrame + "\r", {kFrameText, kFrameText, kFrameText}},
         EndCase{"LastLineWithoutEnd", "x\r\n" + kFrame, {kFrameText}},
         EndCase{"CrLfCountsOnce", kFrame + "\r\n\r\n" + kFrame, {kFrameText, kFrameText}},
         EndCase{"BlanksAndCase", "  z o r v 12 34 56 78 9a bcde f012 34 56 78 9a \r\n", {kFrameText}},
         EndCase{"TabCounts", "ZORV123456789ABCDEF0123456789\t\n", {"ZORV123456789ABCDEF0123456789\t"}},
         EndCase{"NoiseSkipped", "hello\r\nzor\r\nzorw\r\n\r\n", {}},
         EndCase{"ByteOrderMark", "\xEF\xBB\xBF" + kFrame + "\n", {kFrameText}},
-        EndCase{"NulBytesCount", QByteArray("ZORV123456789ABCDEF012345678\0\0\n", 31),
+        EndCase{"NulBytesCount",
+                QByteArray("ZORV123456789ABCDEF012345678\0\0\n", 31),
                 {QString::fromLatin1("ZORV123456789ABCDEF012345678\0\0", 30)}},
         EndCase{"Empty", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -57,9 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
 // Slashed zeros and a euro sign in the uplink command field, in both encodings;
 // a line that breaks a UTF-8 sequence with a blank is read as Windows-1252.
 TEST(LogScannerTest, Utf8AndWindows1252LinesMixed) {
-    const QByteArray rest = " 12 34 56 78 9a \xE2\x82\xAC"  "bcd f012 34 56 78\n";
+    const QByteArray rest = " 12 34 56 78 9a \xE2\x82\xAC"
+                            "bcd f012 34 56 78\n";
     const QByteArray utf8 = "zorv \xC3\xB8\xC3\x98" + rest;
-    const QByteArray cp1252 = "zorv \xF8\xD8 12 34 56 78 9a \x80" "bcd f012 34 56 78\n";
+    const QByteArray cp1252 = "zorv \xF8\xD8 12 34 56 78 9a \x80"
+                              "bcd f012 34 56 78\n";
     const QByteArray broken = "zorv \xC3 \xB8 12 34 56 78 9a bcde f012 34 56 78\n";
     const QString expected = QString::fromUtf8("ZORV00123456789A€BCDF012345678");
     EXPECT_EQ(Frames(utf8 + cp1252 + broken),
@@ -116,4 +119,4 @@ TEST(LogScannerTest, ReadErrorIsReported) {
     EXPECT_EQ(scanner.ErrorString(), u"Input/output error");
 }
 
-} // namespace
+}  // namespace

@@ -41,4 +41,4 @@ TEST(MarkerPrefixTest, NoOtherCharacterUpperCasesToMarkerLetters) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -31,8 +31,7 @@ class DecimalSeparatorTest : public testing::TestWithParam<LocaleCase> {};
 
 TEST_P(DecimalSeparatorTest, FirstNonEmptyVariableDecides) {
     const LocaleCase& c = GetParam();
-    EXPECT_EQ(NumberText::DecimalSeparatorFromEnvironment(c.lcAll, c.lcNumeric, c.lang),
-              QChar(c.separator));
+    EXPECT_EQ(NumberText::DecimalSeparatorFromEnvironment(c.lcAll, c.lcNumeric, c.lang), QChar(c.separator));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, DecimalSeparatorTest, testing::ValuesIn(kLocaleCases),
@@ -66,11 +65,10 @@ class FormatTest : public testing::TestWithParam<FormatCase> {};
 TEST_P(FormatTest, Fixed2AndGeneral) {
     const FormatCase& c = GetParam();
     EXPECT_EQ(NumberText::FormatFixed2(c.value, QChar(c.separator)), QString::fromUtf16(c.fixed2));
-    EXPECT_EQ(NumberText::GeneralNumberText(c.value, QChar(c.separator)),
-              QString::fromUtf16(c.general));
+    EXPECT_EQ(NumberText::GeneralNumberText(c.value, QChar(c.separator)), QString::fromUtf16(c.general));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, FormatTest, testing::ValuesIn(kFormatCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

@@ -1,10 +1,10 @@
-#include "tests/support/FrameLines.h"
-#include "tests/support/TempWorkingDir.h"
+#include "window/PlotChannel.h"
 #include "decoding/LoadPastedText.h"
 #include "decoding/Module1.h"
-#include "window/ChannelChart.h"
 #include "presentation/ChannelPlotValue.h"
-#include "window/PlotChannel.h"
+#include "tests/support/FrameLines.h"
+#include "tests/support/TempWorkingDir.h"
+#include "window/ChannelChart.h"
 #include "window/Form1.h"
 
 #include <gtest/gtest.h>
@@ -106,4 +106,4 @@ TEST_F(PlotChannelTest, WithoutFramesOnlyTheCaptionChanges) {
     EXPECT_EQ(form.MSChart1->Value(7), To15Digits(ChannelPlotValue(store.Beacon(7), 0)));
 }
 
-} // namespace
+}  // namespace

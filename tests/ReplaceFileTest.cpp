@@ -9,11 +9,11 @@
 // dropped to nobody when the tests run as root, in this process otherwise.
 #include "platform/ReplaceFile.h"
 
+#include "tests/support/QtPrinters.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
-#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ std::map<QString, QByteArray> Snapshot(const QString& base) {
 QString ReplaceAsPlainUser(const QString& path, const QByteArray& contents,
                            rlim_t fileSizeLimit = RLIM_INFINITY) {
     if (!IsRoot()) {
-        rlimit before {};
+        rlimit before{};
         ::getrlimit(RLIMIT_FSIZE, &before);
         rlimit limited = before;
         limited.rlim_cur = fileSizeLimit;
@@ -107,7 +107,8 @@ QString ReplaceAsPlainUser(const QString& path, const QByteArray& contents,
             ::setrlimit(RLIMIT_FSIZE, &limited) != 0)
             ::_exit(3);
         const QByteArray reason = ReplaceFile(path, contents).toUtf8();
-        const bool sent = ::write(fds[1], reason.constData(), static_cast<size_t>(reason.size())) == reason.size();
+        const bool sent =
+            ::write(fds[1], reason.constData(), static_cast<size_t>(reason.size())) == reason.size();
         ::_exit(sent ? 0 : 4);
     }
     ::close(fds[1]);
@@ -199,7 +200,8 @@ const WriteCase kCases[] = {
     {"Name255BytesOfUtf8", NameOfBytes(255, u"\u00FC"_qs), [](const Maker&) {}, Folder::Open, User::This, 0,
      NewMode::Fresh},
     {"Name255BytesReplacingAFile", NameOfBytes(255, "p"),
-     [](const Maker& m) { m.File(NameOfBytes(255, "p"), kOld.repeated(40), 0640); }, Folder::Open, User::This, 0},
+     [](const Maker& m) { m.File(NameOfBytes(255, "p"), kOld.repeated(40), 0640); }, Folder::Open, User::This,
+     0},
 
     // A file the user protected is not replaced, whoever the user is.
     {"ProtectedFile0444", kInfo, [](const Maker& m) { m.File(kInfo, kOld, 0444); }, Folder::Open, User::This,
@@ -286,7 +288,8 @@ TEST_P(ReplaceFileTest, WritesWholeOrLeavesEverythingAsItWas) {
     struct stat old {};
     const bool wasFile = ::lstat(infoName.constData(), &old) == 0 && S_ISREG(old.st_mode);
     const auto before = Snapshot(dir_.path());
-    const QString reason = c.user == User::Plain ? ReplaceAsPlainUser(info, kReport) : ReplaceFile(info, kReport);
+    const QString reason =
+        c.user == User::Plain ? ReplaceAsPlainUser(info, kReport) : ReplaceFile(info, kReport);
     EXPECT_EQ(reason.toStdString(), Reason(c.error).toStdString());
 
     auto expected = before;
@@ -325,4 +328,4 @@ TEST_F(ReplaceFileInFolder, ShortWriteInPlaceLeavesTheOldFile) {
 INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

@@ -2,8 +2,8 @@
 // front ends from the same frames; they must agree byte for byte.
 #include "decoding/LoadLogFile.h"
 #include "decoding/Module1.h"
-#include "window/ShowBeacon.h"
 #include "window/Form1.h"
+#include "window/ShowBeacon.h"
 
 #include <QFile>
 #include <QProcess>
@@ -33,21 +33,15 @@ const ParityCase kCases[] = {
     {"OddFrames",
      "tests/data/odd-frames.txt",
      7,
-     {"ZORV 9C C4 50 A3 B2 1\tAB 1A2C 80 00 5E 60\r\n",
-      "ZORV \t9 C4 FF A3 B2 0000 1A2C 80 00 5E 60\r\n",
+     {"ZORV 9C C4 50 A3 B2 1\tAB 1A2C 80 00 5E 60\r\n", "ZORV \t9 C4 FF A3 B2 0000 1A2C 80 00 5E 60\r\n",
       "ZORV 30 C4 50 A3 B2 0000 1\t18 FF FF FF FF\r\n",
       "ZORV 30 C4 FF A3 B2 \xC4\xC4\xC4\xC4 0X18 80 00 5E 6\t\r\n",
-      "ZORV 30 C4 50 A3 B2 0000 1A2C 80 00 5E \t6\r\n",
-      "Uplink Command        : 1\tAB      |",
-      "Uplink Command        : QRM!      |",
-      "RX S-Meter            : 0.11 V    |",
-      "Battery Voltage       : 0.00 V    |",
-      "Battery Current       : 330.80 mA |",
+      "ZORV 30 C4 50 A3 B2 0000 1A2C 80 00 5E \t6\r\n", "Uplink Command        : 1\tAB      |",
+      "Uplink Command        : QRM!      |", "RX S-Meter            : 0.11 V    |",
+      "Battery Voltage       : 0.00 V    |", "Battery Current       : 330.80 mA |",
       "Battery Current       : -384.22 mA |  Operation Mode",
-      "Battery Current       : -101.07 mA |  Operation Mode",
-      "Memory Status         : ???\r\n",
-      "Uplink Command        : \xC4\xC4\xC4\xC4      |",
-      "Temp EPS Circuit      : -32.12 C  |"}},
+      "Battery Current       : -101.07 mA |  Operation Mode", "Memory Status         : ???\r\n",
+      "Uplink Command        : \xC4\xC4\xC4\xC4      |", "Temp EPS Circuit      : -32.12 C  |"}},
 };
 
 class ReportParityTest : public testing::TestWithParam<ParityCase> {};
@@ -86,4 +80,4 @@ TEST_P(ReportParityTest, BatchReportIsTheInfoFileOfEachFrame) {
 INSTANTIATE_TEST_SUITE_P(Logs, ReportParityTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

@@ -63,7 +63,8 @@ TEST(ReportWriterTest, EdgeFramesAsTheWindowWritesThem) {
             const QString line = QString::fromUtf16(frame);
             ASSERT_EQ(line.size(), FrameFormat::kLength) << line.toStdString();
             EXPECT_EQ(Prepared(writer, line), Plain(line, separator))
-                << line.toStdString() << " with separator U+" << std::hex << static_cast<int>(separator.unicode());
+                << line.toStdString() << " with separator U+" << std::hex
+                << static_cast<int>(separator.unicode());
         }
     }
 }
@@ -97,11 +98,12 @@ TEST(ReportWriterTest, RandomFramesAsTheWindowWritesThem) {
         for (int n = 0; n < 3000; ++n) {
             QString line = QStringLiteral("ZORV");
             while (line.size() < FrameFormat::kLength) {
-                line += percent(random) < 3 ? QChar(static_cast<char16_t>(anyUnit(random))) : pool[pick(random)];
+                line +=
+                    percent(random) < 3 ? QChar(static_cast<char16_t>(anyUnit(random))) : pool[pick(random)];
             }
             ASSERT_EQ(Prepared(writer, line), Plain(line, separator)) << n;
         }
     }
 }
 
-} // namespace
+}  // namespace

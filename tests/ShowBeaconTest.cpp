@@ -31,8 +31,7 @@ QByteArray Lines(std::initializer_list<const char*> lines) {
     return bytes;
 }
 
-const char* const kRule =
-    "---------------------------------------------------------------------------";
+const char* const kRule = "---------------------------------------------------------------------------";
 
 // Runs in a fresh folder, where the pasted-text load puts zorv1_cw.info.
 class ShowBeaconTest : public testing::Test {
@@ -52,29 +51,29 @@ TEST_F(ShowBeaconTest, WorkedExampleOnScreenAndInInfoFile) {
     Load("noise\r\nzorv 12 34 56 78 9a bcde f012 34 56 78 9a\r\n");
     EXPECT_EQ(ShowBeacon(form, store, 1), QString());
 
-    EXPECT_EQ(Texts(form.Text1), QStringList({"0.23", "1.32", "99.13", "3.05", "3.91", "BCDE",
-                                              "F012", "52", "86", "29.42", "13.46"}));
+    EXPECT_EQ(Texts(form.Text1), QStringList({"0.23", "1.32", "99.13", "3.05", "3.91", "BCDE", "F012", "52",
+                                              "86", "29.42", "13.46"}));
     EXPECT_EQ(form.Text6->text(), "ZORV 12 34 56 78 9A BCDE F012 34 56 78 9A");
-    EXPECT_EQ(Texts(form.Text3),
-              QStringList({"OFF", "SRLL", "TNC MONITOR", "READ", "2 sec", "ACQUIRING",
-                           "NOT EXPANDED", "NOT YET", "OFF", "AUTO", "1"}));
+    EXPECT_EQ(Texts(form.Text3), QStringList({"OFF", "SRLL", "TNC MONITOR", "READ", "2 sec", "ACQUIRING",
+                                              "NOT EXPANDED", "NOT YET", "OFF", "AUTO", "1"}));
     EXPECT_EQ(store.InfoPath, "zorv1_cw.info");
     EXPECT_EQ(InfoFile().toStdString(),
               Lines({
-                  "ZORV 12 34 56 78 9A BCDE F012 34 56 78 9A",
-                  kRule,
-                  "RX S-Meter            : 0.23 V    |  FM Transmitter Power  : OFF",
-                  "Battery Voltage       : 1.32 V    |  Protocol              : SRLL",
-                  "Battery Current       : 99.13 mA  |  Operation Mode        : TNC MONITOR",
-                  "3.3V Bus Voltage      : 3.05 V    |  Memory Status         : READ",
-                  "Solar Cell Voltage    : 3.91 V    |  Packet Interval       : 2 sec",
-                  "Uplink Command        : BCDE      |  Sensor Flag           : ACQUIRING",
-                  "Status                : F012      |  Antenna Flag          : NOT EXPANDED",
-                  "Sun Sensor Threshold  : 52        |  Paddle Flag           : NOT YET",
-                  "Sun Sensor Status     : 86        |  Sun Sensor Power Flag : OFF",
-                  "Temp EPS Circuit      : 29.42 C   |  Sun Sensor Mode       : AUTO",
-                  "COMM Temp             : 13.46 C   |  Sun Sensor Threshold  : 1",
-              }).toStdString());
+                        "ZORV 12 34 56 78 9A BCDE F012 34 56 78 9A",
+                        kRule,
+                        "RX S-Meter            : 0.23 V    |  FM Transmitter Power  : OFF",
+                        "Battery Voltage       : 1.32 V    |  Protocol              : SRLL",
+                        "Battery Current       : 99.13 mA  |  Operation Mode        : TNC MONITOR",
+                        "3.3V Bus Voltage      : 3.05 V    |  Memory Status         : READ",
+                        "Solar Cell Voltage    : 3.91 V    |  Packet Interval       : 2 sec",
+                        "Uplink Command        : BCDE      |  Sensor Flag           : ACQUIRING",
+                        "Status                : F012      |  Antenna Flag          : NOT EXPANDED",
+                        "Sun Sensor Threshold  : 52        |  Paddle Flag           : NOT YET",
+                        "Sun Sensor Status     : 86        |  Sun Sensor Power Flag : OFF",
+                        "Temp EPS Circuit      : 29.42 C   |  Sun Sensor Mode       : AUTO",
+                        "COMM Temp             : 13.46 C   |  Sun Sensor Threshold  : 1",
+                    })
+                  .toStdString());
 }
 
 TEST_F(ShowBeaconTest, DecimalCommaOnScreenAndInInfoFile) {
@@ -82,24 +81,25 @@ TEST_F(ShowBeaconTest, DecimalCommaOnScreenAndInInfoFile) {
     Load("ZORV123456789ABCDEF0123456789A");
     ShowBeacon(form, store, 1);
 
-    EXPECT_EQ(Texts(form.Text1), QStringList({"0,23", "1,32", "99,13", "3,05", "3,91", "BCDE",
-                                              "F012", "52", "86", "29,42", "13,46"}));
+    EXPECT_EQ(Texts(form.Text1), QStringList({"0,23", "1,32", "99,13", "3,05", "3,91", "BCDE", "F012", "52",
+                                              "86", "29,42", "13,46"}));
     EXPECT_EQ(InfoFile().toStdString(),
               Lines({
-                  "ZORV 12 34 56 78 9A BCDE F012 34 56 78 9A",
-                  kRule,
-                  "RX S-Meter            : 0,23 V    |  FM Transmitter Power  : OFF",
-                  "Battery Voltage       : 1,32 V    |  Protocol              : SRLL",
-                  "Battery Current       : 99,13 mA  |  Operation Mode        : TNC MONITOR",
-                  "3.3V Bus Voltage      : 3,05 V    |  Memory Status         : READ",
-                  "Solar Cell Voltage    : 3,91 V    |  Packet Interval       : 2 sec",
-                  "Uplink Command        : BCDE      |  Sensor Flag           : ACQUIRING",
-                  "Status                : F012      |  Antenna Flag          : NOT EXPANDED",
-                  "Sun Sensor Threshold  : 52        |  Paddle Flag           : NOT YET",
-                  "Sun Sensor Status     : 86        |  Sun Sensor Power Flag : OFF",
-                  "Temp EPS Circuit      : 29,42 C   |  Sun Sensor Mode       : AUTO",
-                  "COMM Temp             : 13,46 C   |  Sun Sensor Threshold  : 1",
-              }).toStdString());
+                        "ZORV 12 34 56 78 9A BCDE F012 34 56 78 9A",
+                        kRule,
+                        "RX S-Meter            : 0,23 V    |  FM Transmitter Power  : OFF",
+                        "Battery Voltage       : 1,32 V    |  Protocol              : SRLL",
+                        "Battery Current       : 99,13 mA  |  Operation Mode        : TNC MONITOR",
+                        "3.3V Bus Voltage      : 3,05 V    |  Memory Status         : READ",
+                        "Solar Cell Voltage    : 3,91 V    |  Packet Interval       : 2 sec",
+                        "Uplink Command        : BCDE      |  Sensor Flag           : ACQUIRING",
+                        "Status                : F012      |  Antenna Flag          : NOT EXPANDED",
+                        "Sun Sensor Threshold  : 52        |  Paddle Flag           : NOT YET",
+                        "Sun Sensor Status     : 86        |  Sun Sensor Power Flag : OFF",
+                        "Temp EPS Circuit      : 29,42 C   |  Sun Sensor Mode       : AUTO",
+                        "COMM Temp             : 13,46 C   |  Sun Sensor Threshold  : 1",
+                    })
+                  .toStdString());
 }
 
 TEST_F(ShowBeaconTest, AllFieldsFFPushTheBatteryCurrentBarOneColumn) {
@@ -107,42 +107,42 @@ TEST_F(ShowBeaconTest, AllFieldsFFPushTheBatteryCurrentBarOneColumn) {
     Load("ZORVFFFFFFFFFFFFFFFFFFFFFFFFFF");
     ShowBeacon(form, store, 1);
 
-    EXPECT_EQ(Texts(form.Text1), QStringList({"3.24", "6.48", "-384.22", "6.48", "6.48", "FFFF",
-                                              "FFFF", "255", "255", "-32.12", "-34.52"}));
+    EXPECT_EQ(Texts(form.Text1), QStringList({"3.24", "6.48", "-384.22", "6.48", "6.48", "FFFF", "FFFF",
+                                              "255", "255", "-32.12", "-34.52"}));
     EXPECT_EQ(InfoFile().toStdString(),
               Lines({
-                  "ZORV FF FF FF FF FF FFFF FFFF FF FF FF FF",
-                  kRule,
-                  "RX S-Meter            : 3.24 V    |  FM Transmitter Power  : ON",
-                  "Battery Voltage       : 6.48 V    |  Protocol              : SRLL",
-                  "Battery Current       : -384.22 mA |  Operation Mode        : NO MONITOR",
-                  "3.3V Bus Voltage      : 6.48 V    |  Memory Status         : ???",
-                  "Solar Cell Voltage    : 6.48 V    |  Packet Interval       : 30 sec",
-                  "Uplink Command        : FFFF      |  Sensor Flag           : COMPLETE",
-                  "Status                : FFFF      |  Antenna Flag          : COMPLETE",
-                  "Sun Sensor Threshold  : 255       |  Paddle Flag           : COMPLETE",
-                  "Sun Sensor Status     : 255       |  Sun Sensor Power Flag : ON",
-                  "Temp EPS Circuit      : -32.12 C  |  Sun Sensor Mode       : AUTO",
-                  "COMM Temp             : -34.52 C  |  Sun Sensor Threshold  : 1",
-              }).toStdString());
+                        "ZORV FF FF FF FF FF FFFF FFFF FF FF FF FF",
+                        kRule,
+                        "RX S-Meter            : 3.24 V    |  FM Transmitter Power  : ON",
+                        "Battery Voltage       : 6.48 V    |  Protocol              : SRLL",
+                        "Battery Current       : -384.22 mA |  Operation Mode        : NO MONITOR",
+                        "3.3V Bus Voltage      : 6.48 V    |  Memory Status         : ???",
+                        "Solar Cell Voltage    : 6.48 V    |  Packet Interval       : 30 sec",
+                        "Uplink Command        : FFFF      |  Sensor Flag           : COMPLETE",
+                        "Status                : FFFF      |  Antenna Flag          : COMPLETE",
+                        "Sun Sensor Threshold  : 255       |  Paddle Flag           : COMPLETE",
+                        "Sun Sensor Status     : 255       |  Sun Sensor Power Flag : ON",
+                        "Temp EPS Circuit      : -32.12 C  |  Sun Sensor Mode       : AUTO",
+                        "COMM Temp             : -34.52 C  |  Sun Sensor Threshold  : 1",
+                    })
+                  .toStdString());
 }
 
 TEST_F(ShowBeaconTest, AllFields00) {
     Form1 form(store, u'.');
     Load("ZORV00000000000000000000000000");
     ShowBeacon(form, store, 1);
-    EXPECT_EQ(Texts(form.Text1), QStringList({"0.00", "0.00", "345.10", "0.00", "0.00", "0000",
-                                              "0000", "0", "0", "84.13", "86.61"}));
-    EXPECT_EQ(Texts(form.Text3),
-              QStringList({"OFF", "AX.25", "TNC MONITOR", "NO ACCESS", "2 sec", "ACQUIRING",
-                           "NOT EXPANDED", "NOT YET", "OFF", "MANUAL", "0"}));
+    EXPECT_EQ(Texts(form.Text1), QStringList({"0.00", "0.00", "345.10", "0.00", "0.00", "0000", "0000", "0",
+                                              "0", "84.13", "86.61"}));
+    EXPECT_EQ(Texts(form.Text3), QStringList({"OFF", "AX.25", "TNC MONITOR", "NO ACCESS", "2 sec",
+                                              "ACQUIRING", "NOT EXPANDED", "NOT YET", "OFF", "MANUAL", "0"}));
 }
 
-const std::array<const char16_t*, 11> kEmptyValues{
-    u"0.00", u"0.00", u"0.00", u"0.00", u"0.00", u"", u"", u"0", u"0", u"0.00", u"0.00"};
+const std::array<const char16_t*, 11> kEmptyValues{u"0.00", u"0.00", u"0.00", u"0.00", u"0.00", u"",
+                                                   u"",     u"0",    u"0",    u"0.00", u"0.00"};
 const std::array<const char16_t*, 11> kWordZeroTexts{
-    u"OFF", u"AX.25", u"TNC MONITOR", u"NO ACCESS", u"2 sec", u"ACQUIRING", u"NOT EXPANDED",
-    u"NOT YET", u"OFF", u"MANUAL", u"0"};
+    u"OFF",          u"AX.25",   u"TNC MONITOR", u"NO ACCESS", u"2 sec", u"ACQUIRING",
+    u"NOT EXPANDED", u"NOT YET", u"OFF",         u"MANUAL",    u"0"};
 
 TEST_F(ShowBeaconTest, SlotNoLoadHasFilledGivesFullRows) {
     Form1 form(store, u'.');
@@ -154,20 +154,21 @@ TEST_F(ShowBeaconTest, SlotNoLoadHasFilledGivesFullRows) {
     EXPECT_EQ(Texts(form.Text3), FromUtf16(kWordZeroTexts));
     EXPECT_EQ(InfoFile().toStdString(),
               Lines({
-                  "",
-                  kRule,
-                  "RX S-Meter            : 0.00 V    |  FM Transmitter Power  : OFF",
-                  "Battery Voltage       : 0.00 V    |  Protocol              : AX.25",
-                  "Battery Current       : 0.00 mA   |  Operation Mode        : TNC MONITOR",
-                  "3.3V Bus Voltage      : 0.00 V    |  Memory Status         : NO ACCESS",
-                  "Solar Cell Voltage    : 0.00 V    |  Packet Interval       : 2 sec",
-                  "Uplink Command        :           |  Sensor Flag           : ACQUIRING",
-                  "Status                :           |  Antenna Flag          : NOT EXPANDED",
-                  "Sun Sensor Threshold  : 0         |  Paddle Flag           : NOT YET",
-                  "Sun Sensor Status     : 0         |  Sun Sensor Power Flag : OFF",
-                  "Temp EPS Circuit      : 0.00 C    |  Sun Sensor Mode       : MANUAL",
-                  "COMM Temp             : 0.00 C    |  Sun Sensor Threshold  : 0",
-              }).toStdString());
+                        "",
+                        kRule,
+                        "RX S-Meter            : 0.00 V    |  FM Transmitter Power  : OFF",
+                        "Battery Voltage       : 0.00 V    |  Protocol              : AX.25",
+                        "Battery Current       : 0.00 mA   |  Operation Mode        : TNC MONITOR",
+                        "3.3V Bus Voltage      : 0.00 V    |  Memory Status         : NO ACCESS",
+                        "Solar Cell Voltage    : 0.00 V    |  Packet Interval       : 2 sec",
+                        "Uplink Command        :           |  Sensor Flag           : ACQUIRING",
+                        "Status                :           |  Antenna Flag          : NOT EXPANDED",
+                        "Sun Sensor Threshold  : 0         |  Paddle Flag           : NOT YET",
+                        "Sun Sensor Status     : 0         |  Sun Sensor Power Flag : OFF",
+                        "Temp EPS Circuit      : 0.00 C    |  Sun Sensor Mode       : MANUAL",
+                        "COMM Temp             : 0.00 C    |  Sun Sensor Threshold  : 0",
+                    })
+                  .toStdString());
 }
 
 class OutsideSlotTest : public ShowBeaconTest, public testing::WithParamInterface<int> {};
@@ -183,8 +184,7 @@ TEST_P(OutsideSlotTest, ShowsAnEmptyRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Slots, OutsideSlotTest, testing::Values(0, -1, 201, 32767, -32768),
                          [](const auto& info) {
-                             return (info.param < 0 ? "Minus" : "") +
-                                    std::to_string(std::abs(info.param));
+                             return (info.param < 0 ? "Minus" : "") + std::to_string(std::abs(info.param));
                          });
 
 TEST_F(ShowBeaconTest, SameSlotTwiceGivesTheSameFile) {
@@ -201,7 +201,7 @@ TEST_F(ShowBeaconTest, SameSlotTwiceGivesTheSameFile) {
 struct FailureCase {
     const char* name;
     const char* infoPath;  // inside the test folder, which also holds a file "plain"
-    int error;  // errno of the reason, which the note shows in the user's language
+    int error;             // errno of the reason, which the note shows in the user's language
     // Whether an info file stands at the path already, write-protected (0444):
     // it must keep its bytes and its mode.
     bool protectedFile = false;
@@ -215,8 +215,7 @@ const FailureCase kFailures[] = {
     {"WriteProtectedFile", "protected.info", EACCES, true},
 };
 
-class ReportFailureTest : public ShowBeaconTest,
-                          public testing::WithParamInterface<FailureCase> {};
+class ReportFailureTest : public ShowBeaconTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ReportFailureTest, DisplayCompleteNoteUntilNextGoodWrite) {
     Form1 form(store, u'.');
@@ -264,4 +263,4 @@ TEST_P(ReportFailureTest, DisplayCompleteNoteUntilNextGoodWrite) {
 INSTANTIATE_TEST_SUITE_P(Paths, ReportFailureTest, testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

@@ -65,7 +65,7 @@ NiceScale RoundScale(double low, double high) {
     return {niceLow, niceHigh, static_cast<int>(std::lround((niceHigh - niceLow) / step)) + 1};
 }
 
-} // namespace
+}  // namespace
 
 // The view gets its chart from the start: a view made without one makes a
 // chart of its own, which replacing would leave to the caller to delete.
@@ -116,9 +116,7 @@ void ChannelChart::SetSeries(const QList<double>& values, const QStringList& lab
 
 int ChannelChart::RowCount() const { return static_cast<int>(values_.size()); }
 
-double ChannelChart::Value(int row) const {
-    return row >= 1 && row <= values_.size() ? values_[row - 1] : 0;
-}
+double ChannelChart::Value(int row) const { return row >= 1 && row <= values_.size() ? values_[row - 1] : 0; }
 
 QString ChannelChart::RowLabel(int row) const {
     return row >= 1 && row <= labels_.size() ? labels_[row - 1] : QString();

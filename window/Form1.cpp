@@ -1,9 +1,9 @@
 #include "window/Form1.h"
 
-#include "window/ChannelChart.h"
 #include "platform/NumberText.h"
 #include "presentation/ChannelTable.h"
 #include "presentation/StatusTexts.h"
+#include "window/ChannelChart.h"
 #include "window/FrameStyle.h"
 #include "window/Info.h"
 #include "window/Twips.h"
@@ -65,7 +65,7 @@ QLabel* Caption(QWidget* parent, QStringView text) {
     return label;
 }
 
-} // namespace
+}  // namespace
 
 QChar Form1::DefaultDecimalSeparator() { return NumberText::UserDecimalSeparator(); }
 
@@ -73,8 +73,8 @@ Form1::Form1(Module1& store, QChar decimalSeparator, QWidget* parent)
     : QMainWindow(parent), CommonDialog1(this), store_(store), decimalSeparator_(decimalSeparator) {
     InitPictures();
     // Fixed border with a close box only: no minimise, no maximise.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("ZORV-I CW Telemetry Decoder"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
     setFont(WindowFonts::Regular());

@@ -73,16 +73,16 @@ public:
 
     // Directly on the window
     QWidget* Line1 = nullptr;
-    QPlainTextEdit* Text4 = nullptr;  // paste box
-    QLineEdit* Text6 = nullptr;       // frame text
-    QPushButton* Command1 = nullptr;  // "Clear"
-    QGroupBox* Frame2 = nullptr;      // "Telemetry"
-    QGroupBox* Frame3 = nullptr;      // "Satellite Status"
-    QGroupBox* Frame1 = nullptr;      // the chart's frame
-    ChannelChart* MSChart1 = nullptr;      // channel chart
-    QLineEdit* Text7 = nullptr;       // log file name
-    QLineEdit* Text2 = nullptr;       // position text
-    QScrollBar* HScroll1 = nullptr;   // frame navigator
+    QPlainTextEdit* Text4 = nullptr;   // paste box
+    QLineEdit* Text6 = nullptr;        // frame text
+    QPushButton* Command1 = nullptr;   // "Clear"
+    QGroupBox* Frame2 = nullptr;       // "Telemetry"
+    QGroupBox* Frame3 = nullptr;       // "Satellite Status"
+    QGroupBox* Frame1 = nullptr;       // the chart's frame
+    ChannelChart* MSChart1 = nullptr;  // channel chart
+    QLineEdit* Text7 = nullptr;        // log file name
+    QLineEdit* Text2 = nullptr;        // position text
+    QScrollBar* HScroll1 = nullptr;    // frame navigator
 
     // Channel rows in Frame2
     std::array<QRadioButton*, kRows> Option1{};
@@ -134,7 +134,7 @@ private:
     Module1& store_;
     QChar decimalSeparator_;
     QWidget* body_ = nullptr;  // the client area and the load note below it
-    bool busy_ = false;            // the busy pointer of a log load is on
-    QString reportNoteText_;       // why the info file could not be written
-    QString loadNoteText_;         // frames the last load passed over
+    bool busy_ = false;        // the busy pointer of a log load is on
+    QString reportNoteText_;   // why the info file could not be written
+    QString loadNoteText_;     // frames the last load passed over
 };

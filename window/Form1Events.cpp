@@ -34,11 +34,9 @@ void SetBase(QLineEdit* box, const QColor& colour) {
     box->setPalette(palette);
 }
 
-QString PositionText(int value, int count) {
-    return QStringLiteral("#%1 / %2").arg(value).arg(count);
-}
+QString PositionText(int value, int count) { return QStringLiteral("#%1 / %2").arg(value).arg(count); }
 
-} // namespace
+}  // namespace
 
 void Form1::ConnectEvents() {
     connect(MenuFileOpen, &QAction::triggered, this, &Form1::MenuFileOpen_Click);

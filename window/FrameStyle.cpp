@@ -7,8 +7,8 @@
 
 FrameStyle::FrameStyle(const QString& key) : QProxyStyle(key) {}
 
-void FrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
-                               QPainter* painter, const QWidget* widget) const {
+void FrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const {
     if (element != PE_FrameGroupBox || option->rect.isEmpty()) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;

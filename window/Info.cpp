@@ -42,7 +42,7 @@ void MakeLinkLook(QLabel* label) {
     label->setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
-} // namespace
+}  // namespace
 
 Info::Info()
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -61,11 +61,13 @@ Info::Info()
 
     // No layout: the controls keep their places and sizes when the window is
     // resized, with empty background around them.
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("ZORV-I CW Telemetry Decoder"), TwipsRect(120, 120, 4575, 375));
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("ZORV-I CW Telemetry Decoder"),
+                       TwipsRect(120, 120, 4575, 375));
     Label1->setFont(WindowFonts::Title());
     SetTextColour(Label1, QColor(0, 0, 128));
 
-    Label3 = MakeLabel(this, "Label3", QStringLiteral("2026 zorv1-cw developers"), TwipsRect(120, 600, 2775, 255));
+    Label3 =
+        MakeLabel(this, "Label3", QStringLiteral("2026 zorv1-cw developers"), TwipsRect(120, 600, 2775, 255));
 
     Label8 = MakeLabel(this, "Label8", QStringLiteral("N0CALL"), TwipsRect(120, 960, 735, 255));
     QFont callFont = Label8->font();
@@ -83,7 +85,8 @@ Info::Info()
     Label4 = MakeLabel(this, "Label4", QStringLiteral("zorv1-cw.invalid"), TwipsRect(1080, 2040, 1815, 255));
     MakeLinkLook(Label4);
     Label7 = MakeLabel(this, "Label7", QStringLiteral("e-mail:"), TwipsRect(120, 2280, 615, 255));
-    Label5 = MakeLabel(this, "Label5", QStringLiteral("n0call@zorv1-cw.invalid"), TwipsRect(1080, 2280, 1815, 255));
+    Label5 = MakeLabel(this, "Label5", QStringLiteral("n0call@zorv1-cw.invalid"),
+                       TwipsRect(1080, 2280, 1815, 255));
     MakeLinkLook(Label5);
 
     Image1 = new QLabel(this);

@@ -15,14 +15,15 @@ const tBeacon& SlotOrEmpty(const Module1& store, std::int16_t n) {
     return n >= 1 && n <= Module1::kCapacity ? store.Beacon(n) : kEmpty;
 }
 
-} // namespace
+}  // namespace
 
 QString ShowBeacon(Form1& form, const Module1& store, std::int16_t n) {
     const FrameView view = MakeFrameView(SlotOrEmpty(store, n), form.DecimalSeparator());
 
     for (int i = 0; i < Form1::kRows; ++i) form.Text1[i]->setText(view.values[static_cast<std::size_t>(i)]);
     form.Text6->setText(view.frameText);
-    for (int j = 0; j < Form1::kRows; ++j) form.Text3[j]->setText(view.statusTexts[static_cast<std::size_t>(j)]);
+    for (int j = 0; j < Form1::kRows; ++j)
+        form.Text3[j]->setText(view.statusTexts[static_cast<std::size_t>(j)]);
 
     // The report is made from the same view the boxes now show, and the
     // labels show the channel and status tables' names, so it carries

@@ -15,7 +15,7 @@ QFont Make(const char* family, double points, bool bold, QFont::StyleHint hint) 
     return font;
 }
 
-} // namespace
+}  // namespace
 
 QFont Regular() { return Make(kSansFamily, 8.25, false, QFont::SansSerif); }
 QFont Bold() { return Make(kSansFamily, 8.25, true, QFont::SansSerif); }
@@ -23,4 +23,4 @@ QFont FrameText() { return Make(kSansFamily, 12, true, QFont::SansSerif); }
 QFont PasteBox() { return Make(kMonoFamily, 9.75, false, QFont::TypeWriter); }
 QFont Title() { return Make(kNarrowFamily, 13.5, false, QFont::SansSerif); }
 
-} // namespace WindowFonts
+}  // namespace WindowFonts

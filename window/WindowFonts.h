@@ -16,10 +16,10 @@ inline constexpr const char* kMonoFamily = "Liberation Mono";
 // under its picture, where the classic font ended just before it.
 inline constexpr const char* kNarrowFamily = "Liberation Sans Narrow";
 
-QFont Regular();     // 8.25 pt: labels, boxes, buttons, menus
-QFont Bold();        // 8.25 pt bold: frame captions
-QFont FrameText();   // 12 pt bold: the frame text box
-QFont PasteBox();    // 9.75 pt monospaced: the paste box
-QFont Title();       // 13.5 pt narrow: the Info dialog's title
+QFont Regular();    // 8.25 pt: labels, boxes, buttons, menus
+QFont Bold();       // 8.25 pt bold: frame captions
+QFont FrameText();  // 12 pt bold: the frame text box
+QFont PasteBox();   // 9.75 pt monospaced: the paste box
+QFont Title();      // 13.5 pt narrow: the Info dialog's title
 
-} // namespace WindowFonts
+}  // namespace WindowFonts

@@ -2,8 +2,8 @@
 #include "window/Form1.h"
 #include "window/QuitAfterFirstPaint.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QStringList>
 #include <QStyleFactory>
 #include <QTimer>
@@ -18,8 +18,7 @@ constexpr const char* kProgram = "zorv1-cw";
 // Without a display Qt would end the program with an abort; the operator gets
 // a plain sentence instead.
 bool HasDisplay() {
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
@@ -33,7 +32,7 @@ void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[]) {
     if (!HasDisplay()) {

@@ -24,4 +24,4 @@ inline QString Frames(int count, const QString& lineBreak = QStringLiteral("\r\n
     return text;
 }
 
-} // namespace FrameLines
+}  // namespace FrameLines

@@ -11,15 +11,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-template <std::size_t N>
-CsvWriter::Slot<N> CsvWriter::MakeSlot(std::string_view text) {
-    if (text.size() > N - 1) throw std::length_error("CsvWriter: a prepared text is longer than its slot");
-    Slot<N> slot{};
-    std::memcpy(slot.text, text.data(), text.size());
-    slot.size = static_cast<unsigned char>(text.size());
-    return slot;
-}
-
 CsvWriter::CsvWriter() {
     const auto fields = FrameFormat::Fields();
     for (std::size_t f = 0; f < fields.size(); ++f) {
@@ -32,7 +23,7 @@ CsvWriter::CsvWriter() {
             char text[32];
             RowWriter writer(text);
             writer.PutNumber(fields[f].calibrate(h));
-            numberTexts_[f][h] = MakeSlot<32>({text, static_cast<std::size_t>(writer.End() - text)});
+            numberTexts_[f][h] = TextSlot<32>::Make({text, static_cast<std::size_t>(writer.End() - text)});
         }
     }
     for (std::size_t f = 0; f < fields.size(); ++f) {
@@ -74,7 +65,7 @@ CsvWriter::CsvWriter() {
                 writer.Put(',');
                 writer.PutText(texts[j].toStdString());
             }
-            group.cells[value] = MakeSlot<64>({cells, static_cast<std::size_t>(writer.End() - cells)});
+            group.cells[value] = TextSlot<64>::Make({cells, static_cast<std::size_t>(writer.End() - cells)});
         }
         first = last;
     }
@@ -133,7 +124,7 @@ char* CsvWriter::PutStatus(char* out, std::int32_t word) const {
     // The masks lie in bits 0..13, so a word read as negative ("F012" is
     // -4078) still selects the bits its digits show.
     for (const StatusGroup& group : statusGroups_) {
-        out = Copy(out, group.cells[(static_cast<std::uint32_t>(word) >> group.shift) & 0xFF]);
+        out = group.cells[(static_cast<std::uint32_t>(word) >> group.shift) & 0xFF].CopyTo(out);
     }
     return out;
 }
@@ -161,7 +152,7 @@ char* CsvWriter::AppendPlainRow(char* out, std::uint64_t frameNumber, QStringVie
         if (field.text) {
             for (int i = 0; i < field.width; ++i) *out++ = chars[i];
         } else {
-            out = Copy(out, numberTexts_[f][static_cast<std::size_t>(pairValue_[chars[0]][chars[1]])]);
+            out = numberTexts_[f][static_cast<std::size_t>(pairValue_[chars[0]][chars[1]])].CopyTo(out);
         }
     }
     const FrameFormat::Field& status = fields[statusField_];
@@ -182,8 +173,8 @@ char* CsvWriter::AppendGeneralRow(char* out, std::uint64_t frameNumber, QStringV
         row.Put(',');
         if (field.text) row.PutText(groups_.text[f]);
         else if (field.width == 2) {
-            const Slot<32>& text = numberTexts_[f][static_cast<std::size_t>(groups_.value[f])];
-            row.Put(std::string_view(text.text, text.size));
+            const TextSlot<32>& text = numberTexts_[f][static_cast<std::size_t>(groups_.value[f])];
+            row.Put(text.View());
         } else row.PutNumber(field.calibrate(groups_.value[f]));
     }
     out = PutStatus(row.End(), groups_.value[statusField_]);

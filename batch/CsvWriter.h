@@ -1,5 +1,7 @@
 #pragma once
 
+#include "batch/TextSlot.h"
+
 #include "presentation/ChannelTable.h"
 
 #include <QStringView>
@@ -40,25 +42,11 @@ public:
 private:
     static constexpr std::size_t kGroups = 12;  // the marker and eleven fields
 
-    // A prepared text of fewer than N bytes, its length in the last byte.
-    template <std::size_t N>
-    struct Slot {
-        char text[N - 1];
-        unsigned char size;
-    };
-    template <std::size_t N>
-    static char* Copy(char* out, const Slot<N>& slot) {
-        std::memcpy(out, slot.text, N - 1);
-        return out + slot.size;
-    }
-    template <std::size_t N>
-    static Slot<N> MakeSlot(std::string_view text);
-
     // The items of the status word whose masks lie in one byte of it, in a row
     // of the item order: their cells (",ON,SRLL,...") for each value of the byte.
     struct StatusGroup {
         int shift = 0;
-        std::array<Slot<64>, 256> cells;
+        std::array<TextSlot<64>, 256> cells;
     };
 
     // Each group of one frame line as UTF-8, with the reading of the number fields.
@@ -75,7 +63,7 @@ private:
                          const char* ascii) const;
     char* AppendGeneralRow(char* out, std::uint64_t frameNumber, QStringView frameLine);
 
-    std::array<std::array<Slot<32>, 256>, kGroups> numberTexts_;
+    std::array<std::array<TextSlot<32>, 256>, kGroups> numberTexts_;
     std::array<std::size_t, ChannelTable::kCount> channelField_{};  // frame field of each channel
     std::array<std::array<std::int16_t, 128>, 128> pairValue_;
     std::size_t statusField_ = 0;

@@ -29,15 +29,6 @@ char* Put(char* out, const std::vector<char>& bytes) {
 
 }  // namespace
 
-template <std::size_t N>
-ReportWriter::Slot<N> ReportWriter::MakeSlot(std::string_view text) {
-    if (text.size() > N - 1) throw std::length_error("ReportWriter: a prepared text is longer than its slot");
-    Slot<N> slot{};
-    std::memcpy(slot.text, text.data(), text.size());
-    slot.size = static_cast<unsigned char>(text.size());
-    return slot;
-}
-
 ReportWriter::ReportWriter(QChar decimalSeparator) {
     QString probe(FrameFormat::kLength, Qt::Uninitialized);
     for (int i = 0; i < FrameFormat::kLength; ++i) probe[i] = QChar(static_cast<char16_t>(kProbe + i));
@@ -101,7 +92,7 @@ ReportWriter::ReportWriter(QChar decimalSeparator) {
                 frame.*channel.number = field->calibrate(h);
                 texts.value = ChannelText(frame, i, decimalSeparator);
                 const QByteArray part = Windows1252::Encode(ComposeReportRow(texts));
-                row.part[static_cast<std::size_t>(h)] = MakeSlot<96>(part.toStdString());
+                row.part[static_cast<std::size_t>(h)] = TextSlot<96>::Make(part.toStdString());
             }
             longest += 95;
         }
@@ -115,7 +106,7 @@ ReportWriter::ReportWriter(QChar decimalSeparator) {
             char word[16];
             std::snprintf(word, sizeof word, "%04X", value << row.statusShift);
             const QString text = StatusTexts(QString::fromLatin1(word))[static_cast<std::size_t>(i)];
-            row.statusText[value] = MakeSlot<32>(Windows1252::Encode(text).toStdString());
+            row.statusText[value] = TextSlot<32>::Make(Windows1252::Encode(text).toStdString());
         }
         longest += 31 + lineEnd_.size();
     }
@@ -152,9 +143,9 @@ char* ReportWriter::AppendReport(char* out, QStringView frameLine) const {
             const char16_t a = chars[row.first].unicode();
             const char16_t b = chars[row.first + 1].unicode();
             const int value = a < 0x80 && b < 0x80 ? pairValue_[a][b] : HexValue(frameLine.mid(row.first, 2));
-            out = Copy(out, row.part[static_cast<std::size_t>(value)]);
+            out = row.part[static_cast<std::size_t>(value)].CopyTo(out);
         }
-        out = Copy(out, row.statusText[(word >> row.statusShift) & 0xFF]);
+        out = row.statusText[(word >> row.statusShift) & 0xFF].CopyTo(out);
         out = Put(out, lineEnd_);
     }
     return out;

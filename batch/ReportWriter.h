@@ -1,5 +1,7 @@
 #pragma once
 
+#include "batch/TextSlot.h"
+
 #include <QChar>
 #include <QStringView>
 #include <array>
@@ -37,19 +39,6 @@ public:
     char* AppendReport(char* out, QStringView frameLine) const;
 
 private:
-    template <std::size_t N>
-    struct Slot {
-        char text[N - 1];
-        unsigned char size;
-    };
-    template <std::size_t N>
-    static char* Copy(char* out, const Slot<N>& slot) {
-        std::memcpy(out, slot.text, N - 1);
-        return out + slot.size;
-    }
-    template <std::size_t N>
-    static Slot<N> MakeSlot(std::string_view text);
-
     // A text made of fixed bytes and characters of the frame line.
     struct Template {
         std::vector<char> bytes;
@@ -57,12 +46,12 @@ private:
     };
 
     struct Row {
-        int first = 0;                   // 0-based position of the channel's field in the line
-        bool raw = false;                // the value is the field's characters as they stand
-        std::array<Slot<96>, 256> part;  // number channels, per field value
-        Template rawPart;                // raw-text channels
+        int first = 0;                       // 0-based position of the channel's field in the line
+        bool raw = false;                    // the value is the field's characters as they stand
+        std::array<TextSlot<96>, 256> part;  // number channels, per field value
+        Template rawPart;                    // raw-text channels
         int statusShift = 0;
-        std::array<Slot<32>, 256> statusText;  // per value of the status byte
+        std::array<TextSlot<32>, 256> statusText;  // per value of the status byte
     };
 
     std::vector<Row> rows_;

@@ -157,6 +157,27 @@ TEST(ChannelChartRowLabels, FewRowsAreAllLabelled) {
     EXPECT_EQ(chart.RowAxis()->categoriesLabels(), (QStringList{"1", "2", "3", "4", "5"}));
 }
 
+// A series with the same labels keeps the row axis as it is, unless the
+// chart was resized meanwhile: then the labels are spaced for the new width,
+// as a fresh chart of that width spaces them.
+TEST(ChannelChartRowLabels, SameLabelsAfterAResizeFitTheNewWidth) {
+    ChannelChart chart(u'.');
+    chart.resize(609, 233);
+    WriteRows(chart, Ramp(200));
+    const QStringList wide = chart.RowAxis()->categoriesLabels();
+    chart.resize(250, 233);  // its own update is queued, not yet run
+    QStringList values = Ramp(200);
+    values.first() = "7";
+    WriteRows(chart, values);
+
+    ChannelChart fresh(u'.');
+    fresh.resize(250, 233);
+    WriteRows(fresh, values);
+    EXPECT_EQ(chart.RowAxis()->categoriesLabels(), fresh.RowAxis()->categoriesLabels());
+    EXPECT_NE(chart.RowAxis()->categoriesLabels(), wide);
+    EXPECT_EQ(chart.Series()->at(0).y(), 7);
+}
+
 QStringList Wave(int rows, double step) {
     QStringList values;
     for (int i = 1; i <= rows; ++i) values << QString::number(5 * std::sin(i * step), 'g', 15);

@@ -106,12 +106,19 @@ ChannelChart::ChannelChart(QChar decimalSeparator, QWidget* parent)
 }
 
 void ChannelChart::SetSeries(const QList<double>& values, const QStringList& labels) {
+    QStringList rowLabels = labels.mid(0, values.size());
+    while (rowLabels.size() < values.size()) rowLabels.append(QString());
+    // The row axis depends on the labels, the width and the font only, and
+    // typing in the paste box mostly changes values, not the frame count:
+    // measuring and placing every label again would be most of a keystroke.
+    const bool rowsChanged = rowLabels != labels_;
     values_ = values;
-    labels_ = labels.mid(0, values.size());
-    while (labels_.size() < values_.size()) labels_.append(QString());
+    labels_ = std::move(rowLabels);
     // One call carries the whole series, so the drawing follows at once.
-    updatePending_ = true;
-    Flush();
+    UpdateSeries();
+    UpdateValueAxis();
+    if (rowsChanged || updatePending_ || width() != rowAxisWidth_) UpdateRowAxis();
+    updatePending_ = false;
 }
 
 int ChannelChart::RowCount() const { return static_cast<int>(values_.size()); }
@@ -165,6 +172,7 @@ void ChannelChart::UpdateValueAxis() {
 }
 
 void ChannelChart::UpdateRowAxis() {
+    rowAxisWidth_ = width();
     for (const QString& label : rowAxis_->categoriesLabels()) rowAxis_->remove(label);
     const int rows = RowCount();
     // Half a row of room either side, so the first and last points are not

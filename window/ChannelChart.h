@@ -67,6 +67,7 @@ private:
     QStringList labels_;  // as many as values_
     QChar separator_;
     bool updatePending_ = false;
+    int rowAxisWidth_ = -1;  // the width the row labels were spaced for
 
     QLineSeries* series_ = nullptr;
     QCategoryAxis* rowAxis_ = nullptr;

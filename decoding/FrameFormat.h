@@ -9,7 +9,7 @@
 // The beacon frame: "ZORV" and eleven fields at fixed places, 30 characters
 // after normalisation, hexadecimal throughout, no separators and no checksum.
 //
-// This header is the frame rule. Three fast paths restate parts of it for
+// This header is the frame rule. Four fast paths restate parts of it for
 // speed, and must change with it:
 // - MarkerPrefix: which raw lines can normalise to a line starting "ZORV"
 //   (first non-blank characters z, o, r, v in either case);
@@ -22,7 +22,8 @@
 //   value of each two-character field (it refuses wider number fields).
 // The log-reader fuzz target and the scanner tests compare the first two with
 // a plain reading of this rule; the batch decoder tests compare the CSV with an
-// independent decoder.
+// independent decoder; the report-writer tests and fuzz target compare each
+// prepared report with the window's.
 namespace FrameFormat {
 
 inline constexpr int kLength = 30;

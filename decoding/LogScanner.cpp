@@ -259,12 +259,44 @@ void LogScanner::Process(const char* p, const char* end) {
     }
 }
 
-bool LogScanner::Scan(QIODevice& in, const FrameHandler& onFrame) {
+void LogScanner::Begin(const FrameHandler& onFrame) {
     onFrame_ = &onFrame;
     Reset();
     afterCr_ = false;
     stopped_ = false;
+    atStart_ = true;
+    bomHeld_ = 0;
     error_.clear();
+}
+
+void LogScanner::Feed(const char* data, qsizetype size) {
+    const char* begin = data;
+    const char* end = data + std::max<qsizetype>(size, 0);
+    static constexpr char kBom[] = "\xEF\xBB\xBF";
+    while (atStart_ && begin < end) {
+        if (*begin == kBom[bomHeld_]) {
+            ++begin;
+            atStart_ = ++bomHeld_ < 3;
+        } else {
+            // Not a byte order mark after all: what was held is text.
+            atStart_ = false;
+            Process(kBom, kBom + bomHeld_);
+        }
+    }
+    if (begin < end) Process(begin, end);
+}
+
+void LogScanner::Finish() {
+    if (atStart_) {
+        atStart_ = false;
+        Process("\xEF\xBB\xBF", "\xEF\xBB\xBF" + bomHeld_);
+    }
+    if (state_ == State::Collect && !stopped_) EndLine();  // last line without an end mark
+    Reset();
+}
+
+bool LogScanner::Scan(QIODevice& in, const FrameHandler& onFrame) {
+    Begin(onFrame);
     // A small log needs no full chunk: a file gets a buffer of its size (and a
     // byte to see its end at once), up to a chunk; a pipe always a chunk.
     const qint64 capacity =
@@ -284,13 +316,10 @@ bool LogScanner::Scan(QIODevice& in, const FrameHandler& onFrame) {
             }
         }
         if (got == 0) break;
-        const char* begin = buffer_.data();
-        const char* end = begin + got;
-        if (first && got >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) begin += 3;
         first = false;
-        Process(begin, end);
+        Feed(buffer_.data(), static_cast<qsizetype>(got));
         if (stopped_) return true;
     }
-    if (state_ == State::Collect) EndLine();  // last line without an end mark
+    Finish();
     return true;
 }

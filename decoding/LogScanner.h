@@ -33,6 +33,15 @@ public:
     // when reading fails; ErrorString() then gives the reason.
     bool Scan(QIODevice& in, const FrameHandler& onFrame);
     QString ErrorString() const { return error_; }
+
+    // The same reading pushed a piece at a time, for a log that is still being
+    // written: Begin, then Feed each piece as it arrives (a line may be split
+    // anywhere, a CR LF pair too), then Finish to end a last line that has no
+    // end mark. A byte order mark at the very start is dropped, even split
+    // across pieces.
+    void Begin(const FrameHandler& onFrame);
+    void Feed(const char* data, qsizetype size);
+    void Finish();
     // Called from the frame handler: the scan ends after this frame and reads
     // nothing more, so a caller that has what it wants does not wait for the
     // rest of a pipe.
@@ -60,6 +69,8 @@ private:
     unsigned char high_ = 0;  // OR of the kept bytes: bit 7 set means not ASCII
     bool afterCr_ = false;    // a CR ended the last line; a LF right after it belongs to it
     bool stopped_ = false;    // the handler asked for no more frames
+    bool atStart_ = true;     // only bytes of a byte order mark fed since Begin
+    int bomHeld_ = 0;         // how many of them
     std::vector<char> buffer_;
     QString frame_;
     QString error_;

@@ -4,6 +4,7 @@
 #include "tests/support/QtPrinters.h"
 #include <QBuffer>
 #include <QStringList>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,25 @@ struct EndCase {
 
 class LineEndTest : public testing::TestWithParam<EndCase> {};
 
-// Every case once in one read and once a byte at a time.
+// The same bytes pushed a piece at a time, as a log that is still being written.
+QStringList FedFrames(const QByteArray& bytes, qsizetype piece) {
+    QStringList lines;
+    LogScanner scanner;
+    const LogScanner::FrameHandler onFrame = [&](QStringView line) { lines << line.toString(); };
+    scanner.Begin(onFrame);
+    for (qsizetype at = 0; at < bytes.size(); at += piece)
+        scanner.Feed(bytes.constData() + at, std::min(piece, bytes.size() - at));
+    scanner.Finish();
+    return lines;
+}
+
+// Every case once in one read, once a byte at a time, and pushed in pieces of
+// one and of three bytes.
 TEST_P(LineEndTest, SplitsLines) {
     EXPECT_EQ(Frames(GetParam().bytes), GetParam().expected);
     EXPECT_EQ(Frames(GetParam().bytes, 1), GetParam().expected);
+    EXPECT_EQ(FedFrames(GetParam().bytes, 1), GetParam().expected);
+    EXPECT_EQ(FedFrames(GetParam().bytes, 3), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"TabCounts", "ZORV123456789ABCDEF0123456789\t\n", {"ZORV123456789ABCDEF0123456789\t"}},
         EndCase{"NoiseSkipped", "hello\r\nzor\r\nzorw\r\n\r\n", {}},
         EndCase{"ByteOrderMark", "\xEF\xBB\xBF" + kFrame + "\n", {kFrameText}},
+        EndCase{"ByteOrderMarkCutShort", "\xEF\xBB", {}},
+        EndCase{"ByteOrderMarkOnlyOnce", "\xEF\xBB\xBF\xEF\xBB\xBF" + kFrame + "\n", {}},
         EndCase{"NulBytesCount",
                 QByteArray("ZORV123456789ABCDEF012345678\0\0\n", 31),
                 {QString::fromLatin1("ZORV123456789ABCDEF012345678\0\0", 30)}},

@@ -17,3 +17,13 @@ const tBeacon& Module1::Beacon(int slot) const {
     CheckSlot(slot);
     return slots_[static_cast<std::size_t>(slot - 1)];
 }
+
+FrameOrigin& Module1::Origin(int slot) {
+    CheckSlot(slot);
+    return origins_[static_cast<std::size_t>(slot - 1)];
+}
+
+const FrameOrigin& Module1::Origin(int slot) const {
+    CheckSlot(slot);
+    return origins_[static_cast<std::size_t>(slot - 1)];
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decoding/FrameOrigin.h"
 #include "decoding/tBeacon.h"
 
 #include <QString>
@@ -17,6 +18,12 @@ public:
     // slot above the count keeps what an earlier, larger load put there.
     tBeacon& Beacon(int slot);
     const tBeacon& Beacon(int slot) const;
+    // Where the frame in a slot came from, in the modes that follow a log or
+    // find frames anywhere; a plain load leaves every origin at its defaults.
+    FrameOrigin& Origin(int slot);
+    const FrameOrigin& Origin(int slot) const;
+    // True while the slots hold origins (set by the modes that fill them).
+    bool HasOrigins = false;
 
     std::int16_t BeaconCount = 0;  // 0..200
     QString InfoPath;              // info file of the last load
@@ -25,4 +32,5 @@ public:
 
 private:
     std::array<tBeacon, kCapacity> slots_{};
+    std::array<FrameOrigin, kCapacity> origins_{};
 };

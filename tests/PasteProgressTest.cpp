@@ -33,7 +33,8 @@ protected:
 // is silent over a line that cannot become a frame.
 TEST_F(PasteProgressTest, ShowsTheCaretLinesDistanceFromAFrame) {
     progress.SetOn(true);
-    editor.setPlainText("de K1ABC\nZORV 9C 1A 2B 3C 4D 0E05 8001 10 20 7F\nZORV 9C 1A 2B 3C 4D 0E05 8001 10 20 7F 80");
+    editor.setPlainText(
+        "de K1ABC\nZORV 9C 1A 2B 3C 4D 0E05 8001 10 20 7F\nZORV 9C 1A 2B 3C 4D 0E05 8001 10 20 7F 80");
 
     PutCaretOnLine(1);
     ASSERT_TRUE(progress.Label()->isVisible());

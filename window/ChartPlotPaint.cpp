@@ -7,7 +7,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -108,22 +107,21 @@ void ChartPlot::PaintPanel(QPainter& painter, const Layout& layout, int i) const
     painter.setRenderHint(QPainter::Antialiasing);
     for (const int k : panels_[i].channels) {
         const QColor colour = QColor::fromRgb(kChannelColours[static_cast<std::size_t>(k)]);
-        QPainterPath path;
-        bool open = false;
-        for (int slot = from; slot <= to; ++slot) {
-            if (!std::isfinite(Value(k, slot))) {
-                open = false;
+        // Polylines rather than one path: Qt's raster engine draws thin
+        // polylines on its fast path, a stroked path it fills as a shape.
+        painter.setPen(QPen(colour, 1));
+        painter.setBrush(colour);
+        QPolygonF line;
+        for (int slot = from; slot <= to + 1; ++slot) {
+            if (slot <= to && std::isfinite(Value(k, slot))) {
+                line.append(PointIn(layout, i, k, slot));
                 continue;
             }
-            const QPointF point = PointIn(layout, i, k, slot);
-            if (open) path.lineTo(point);
-            else path.moveTo(point);
-            open = true;
-            if (dots) path.addEllipse(point, 2.5, 2.5), path.moveTo(point);
+            painter.drawPolyline(line);
+            if (dots)
+                for (const QPointF& point : line) painter.drawEllipse(point, 2.5, 2.5);
+            line.clear();
         }
-        painter.setPen(QPen(colour, 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(path);
     }
     painter.restore();
 

@@ -31,7 +31,7 @@
 
 namespace {
 
-const QColor kMarkerColour(0xd0, 0x00, 0x00);
+const QColor kMarkerColour = QColor::fromRgb(ChartPlot::kMarkerColour);
 
 // Status words of the test frames: the transmitter is off in frames 1-2 and
 // 6-10, on in 3-5.
@@ -179,7 +179,8 @@ TEST_F(ChartWindowTest, HoverReadoutGivesFrameTimeAndValue) {
     window->resize(900, 700);
     window->show();
     const QPoint point = Plot().PointAt(1, 7, CanvasSize()).toPoint();
-    const QString value = NumberText::GeneralNumberText(ChannelPlotValue(store.Beacon(7), 1), u'.');
+    const QString value = NumberText::GeneralNumberText(ChannelPlotValue(store.Beacon(7), 1),
+                                                        NumberText::UserDecimalSeparator());
     EXPECT_EQ(Canvas().ReadoutAt(point), "Frame 507, 12:01:10 UTC\nBattery Voltage: " + value + " V");
     EXPECT_EQ(Canvas().ReadoutAt(point + QPoint(0, 40)), "");
 }
@@ -246,7 +247,7 @@ TEST_P(ChartWindowPicture, SavedAndReadBack) {
     const QPoint marker(static_cast<int>(Plot().ToPixel(Plot().Axis().X(5), layout)),
                         static_cast<int>(layout.panels[0].center().y()));
     EXPECT_EQ(drawn.pixelColor(marker), kMarkerColour);
-    EXPECT_EQ(image.pixelColor(marker).red(), 0xd0) << "file differs from the drawing";
+    EXPECT_EQ(image.pixelColor(marker).red(), kMarkerColour.red()) << "file differs from the drawing";
     EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));
 }
 

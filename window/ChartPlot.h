@@ -1,10 +1,12 @@
 #pragma once
 
+#include "presentation/ChannelTable.h"
 #include "presentation/FrameAxis.h"
 #include "presentation/NiceScale.h"
 #include "presentation/StatusLanes.h"
 #include "presentation/UnitPanels.h"
 
+#include <QColor>
 #include <QFont>
 #include <QList>
 #include <QPointF>
@@ -22,6 +24,9 @@ class QPainter;
 // widget around it adds only the mouse.
 class ChartPlot {
 public:
+    // The marker's colour, kept out of the series' and lanes' colours.
+    static constexpr QRgb kMarkerColour = 0xd00000;
+
     // Where the parts of the chart lie for one size of picture.
     struct Layout {
         QRectF plot;           // the horizontal extent of the data, and the whole height
@@ -97,7 +102,7 @@ private:
     QChar separator_;
     QFont font_;
     FrameAxis axis_;
-    std::array<QList<double>, 11> values_;  // per channel, per slot from 1
+    std::array<QList<double>, ChannelTable::kCount> values_;  // per channel, per slot from 1
     std::array<StatusLane, StatusTable::kCount> lanes_;
     QList<int> channels_;
     QList<UnitPanel> panels_;

@@ -23,7 +23,6 @@ constexpr QRgb kChannelColours[ChannelTable::kCount] = {
 constexpr QRgb kStateColours[] = {0xa6cee3, 0xfdbf6f, 0xb2df8a, 0xcab2d6,
                                   0xfff799, 0x9fd8d3, 0xf4c2d7, 0xd9d9d9};
 constexpr QRgb kUnknownState = 0xfb6a6a;
-constexpr QRgb kMarkerColour = 0xd00000;
 constexpr QRgb kFrameColour = 0xb0b0b0;
 constexpr QRgb kGridColour = 0xe6e6e6;
 

@@ -9,10 +9,8 @@
 #include "decoding/Module1.h"
 #include "window/Form1.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <benchmark/benchmark.h>
@@ -96,13 +94,3 @@ BENCHMARK(BM_Keystroke200Frames)->Unit(benchmark::kMillisecond)->UseRealTime()->
 BENCHMARK(BM_Keystroke1MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

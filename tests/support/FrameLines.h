@@ -13,6 +13,12 @@ inline QString Frame(int number) {
            QStringLiteral("A0B01234F0128040605A");
 }
 
+// Frame `number` with `statusWord` (four characters) as its status word,
+// characters 19-22 of the frame.
+inline QString FrameWithStatus(int number, const QString& statusWord) {
+    return Frame(number).replace(18, 4, statusWord);
+}
+
 // `count` frames numbered from `first`, each after a line of noise, lines
 // joined by `lineBreak`.
 inline QString Frames(int count, const QString& lineBreak = QStringLiteral("\r\n"), int first = 1) {

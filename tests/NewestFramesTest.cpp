@@ -1,7 +1,7 @@
 // NewestFrames: the store keeps the newest 200 frames of a followed log.
+#include "decoding/NewestFrames.h"
 #include "decoding/FrameFormat.h"
 #include "decoding/Module1.h"
-#include "decoding/NewestFrames.h"
 #include "tests/support/FrameLines.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +16,9 @@ void Gather(NewestFrames& newest, qint64 first, qint64 last) {
 
 struct CommitCase {
     const char* name;
-    qint64 held;       // the store holds frames 1..held
-    bool restart;      // then the log is read again
-    qint64 firstNew;   // and frames firstNew..lastNew come
+    qint64 held;      // the store holds frames 1..held
+    bool restart;     // then the log is read again
+    qint64 firstNew;  // and frames firstNew..lastNew come
     qint64 lastNew;
     qint64 firstKept;  // the store ends with frames firstKept..lastNew
     int dropped;
@@ -50,14 +50,14 @@ TEST_P(NewestFramesTest, StoreEndsWithTheNewestFramesInOrder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NewestFramesTest,
-                         testing::Values(CommitCase{"IntoAnEmptyStore", 0, false, 1, 5, 1, 0, 5},
-                                         CommitCase{"UpToTheStoreDropsNothing", 150, false, 151, 200, 1, 0, 50},
-                                         CommitCase{"PastTheStoreDropsTheOldest", 198, false, 199, 203, 4, 3, 5},
-                                         CommitCase{"MoreThanTheStoreAtOnce", 10, false, 11, 460, 261, 10, 200},
-                                         CommitCase{"ReadAgainReplacesEveryFrame", 50, true, 1, 3, 1, 50, 3},
-                                         CommitCase{"ReadAgainWithNoFrameEmptiesTheStore", 50, true, 1, 0, 1, 50,
-                                                    0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewestFramesTest,
+    testing::Values(CommitCase{"IntoAnEmptyStore", 0, false, 1, 5, 1, 0, 5},
+                    CommitCase{"UpToTheStoreDropsNothing", 150, false, 151, 200, 1, 0, 50},
+                    CommitCase{"PastTheStoreDropsTheOldest", 198, false, 199, 203, 4, 3, 5},
+                    CommitCase{"MoreThanTheStoreAtOnce", 10, false, 11, 460, 261, 10, 200},
+                    CommitCase{"ReadAgainReplacesEveryFrame", 50, true, 1, 3, 1, 50, 3},
+                    CommitCase{"ReadAgainWithNoFrameEmptiesTheStore", 50, true, 1, 0, 1, 50, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,7 +19,8 @@ struct Found {
 
 QList<Found> Expected(const GrowingLog::Text& text) {
     QList<Found> found;
-    for (const GrowingLog::Frame& frame : text.frames) found.append({frame.frameLine, frame.number, frame.line});
+    for (const GrowingLog::Frame& frame : text.frames)
+        found.append({frame.frameLine, frame.number, frame.line});
     return found;
 }
 
@@ -31,8 +32,10 @@ protected:
     QString gone;
     PlainFrameSink sink{FollowHandlers{
         .restarted = [this](LogSink::Restart why) { restarts.append(why); },
-        .frame = [this](QStringView line,
-                        const FrameOrigin& origin) { found.append({line.toString(), origin.number, origin.line}); },
+        .frame =
+            [this](QStringView line, const FrameOrigin& origin) {
+                found.append({line.toString(), origin.number, origin.line});
+            },
         .piece = [this] { ++pieces; },
         .gone = [this](const QString& reason) { gone = reason; },
     }};

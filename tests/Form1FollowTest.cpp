@@ -46,7 +46,8 @@ protected:
     }
     bool WaitForNewest(qint64 number) {
         return QTest::qWaitFor(
-            [&] { return store.BeaconCount > 0 && store.Origin(store.BeaconCount).number == number; }, kWaitMs);
+            [&] { return store.BeaconCount > 0 && store.Origin(store.BeaconCount).number == number; },
+            kWaitMs);
     }
     QStringList ChartLabels() {
         form.MSChart1->Flush();
@@ -81,7 +82,9 @@ protected:
 // stays on the operator's frame, and goes along with the newest only from it.
 TEST_P(Form1FollowTest, AppendedFramesShowAndTheDisplayMovesOnlyFromTheLast) {
     const GrowingLog::Text all = GrowingLog::Make(230);
-    const auto part = [&](int from, int to) { return GrowingLog::Make(to - from + 1, from, 2 * from - 1).bytes; };
+    const auto part = [&](int from, int to) {
+        return GrowingLog::Make(to - from + 1, from, 2 * from - 1).bytes;
+    };
     EXPECT_FALSE(form.MenuToolsFollow->isEnabled());  // no log on display yet
     OpenAndFollow(GrowingLog::Make(3));
     EXPECT_EQ(form.Text2->text(), "#1 / 3");

@@ -37,7 +37,7 @@ void OnSignal(int) {
 
 bool CatchEndSignals() {
     if (::pipe(signalPipe) != 0) return false;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -97,15 +97,19 @@ int FollowLog(const BatchOptions& options) {
                 if (why == LogSink::Restart::Start) return;
                 flush();
                 Complain(QStringLiteral("%1 was %2: reading it again from its start")
-                             .arg(options.file, why == LogSink::Restart::Truncated ? QStringLiteral("truncated")
-                                                                                   : QStringLiteral("replaced")));
+                             .arg(options.file, why == LogSink::Restart::Truncated
+                                                    ? QStringLiteral("truncated")
+                                                    : QStringLiteral("replaced")));
             },
         .frame =
             [&](QStringView frameLine, const FrameOrigin& origin) {
-                out.resize(std::max(out.size(), used + kMaxPrefix + CsvWriter::kMaxRow + ReportWriter::kMaxReport));
+                out.resize(
+                    std::max(out.size(), used + kMaxPrefix + CsvWriter::kMaxRow + ReportWriter::kMaxReport));
                 char* at = out.data() + used;
                 if (report) at = reports->AppendReport(at, frameLine);
-                else at = csv.AppendRow(PutPrefix(at, origin), static_cast<std::uint64_t>(origin.number), frameLine);
+                else
+                    at = csv.AppendRow(PutPrefix(at, origin), static_cast<std::uint64_t>(origin.number),
+                                       frameLine);
                 used = static_cast<std::size_t>(at - out.data());
             },
         // Every piece of lines goes out as soon as it is decoded.

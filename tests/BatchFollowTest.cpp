@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BatchFollowRefusedTest,
     testing::Values(RefusedCase{"StandardInput", {"--follow"}, 2, "standard input cannot be followed"},
                     RefusedCase{"Dash", {"--follow", "-"}, 2, "standard input cannot be followed"},
-                    RefusedCase{"WithFrame", {"--follow", "--frame", "2", "pass.txt"}, 2, "exclude each other"},
+                    RefusedCase{
+                        "WithFrame", {"--follow", "--frame", "2", "pass.txt"}, 2, "exclude each other"},
                     RefusedCase{"MissingFile", {"--follow", "/nonexistent/pass.txt"}, 1, "cannot read"},
                     RefusedCase{"NamedDevice", {"--follow", "/dev/zero"}, 1, "not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });

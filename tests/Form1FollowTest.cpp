@@ -3,6 +3,7 @@
 #include "decoding/FrameFormat.h"
 #include "decoding/Module1.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/FollowWatches.h"
 #include "tests/support/GrowingLog.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempWorkingDir.h"
@@ -22,12 +23,6 @@
 namespace {
 
 constexpr int kWaitMs = 5000;
-
-struct WatchCase {
-    const char* name;
-    LogFollower::Watch watch;
-    friend void PrintTo(const WatchCase& c, std::ostream* os) { *os << c.name; }
-};
 
 class Form1FollowTest : public testing::TestWithParam<WatchCase> {
 protected:
@@ -176,9 +171,6 @@ TEST_P(Form1FollowTest, OpenOrClearStopsFollowing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Watches, Form1FollowTest,
-                         testing::Values(WatchCase{"NotificationOnly", {true, 0, 300}},
-                                         WatchCase{"PollingOnly", {false, 100, 300}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Watches, Form1FollowTest, FollowWatches(), WatchName);
 
 }  // namespace

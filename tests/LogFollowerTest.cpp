@@ -1,6 +1,7 @@
 // LogFollower on a real file written in pieces, with change notification only
 // and with polling only.
 #include "decoding/LogFollower.h"
+#include "tests/support/FollowWatches.h"
 #include "tests/support/GrowingLog.h"
 #include "tests/support/QtPrinters.h"
 
@@ -40,12 +41,6 @@ public:
     QList<Line> previous;  // before it
     bool cutLines = false;
     QString reason;
-};
-
-struct WatchCase {
-    const char* name;
-    LogFollower::Watch watch;
-    friend void PrintTo(const WatchCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LogFollowerTest : public testing::TestWithParam<WatchCase> {
@@ -153,9 +148,6 @@ TEST(LogFollowerStartTest, WhatCannotBeFollowedIsRefusedBeforeTheSinkHearsOfIt) 
     EXPECT_TRUE(sink.restarts.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Watches, LogFollowerTest,
-                         testing::Values(WatchCase{"NotificationOnly", {true, 0, 300}},
-                                         WatchCase{"PollingOnly", {false, 100, 300}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Watches, LogFollowerTest, FollowWatches(), WatchName);
 
 }  // namespace

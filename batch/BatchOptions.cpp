@@ -20,7 +20,9 @@ bool ParseFrameNumber(const QString& text, BatchOptions& options) {
 
 }  // namespace
 
-const char* BatchOptions::Usage() { return "usage: zorv1-decode [--csv | --report] [--frame N] [FILE]"; }
+const char* BatchOptions::Usage() {
+    return "usage: zorv1-decode [--csv | --report] [--frame N | --follow] [FILE]";
+}
 
 BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
     BatchOptions options;
@@ -33,6 +35,8 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
             onlyFiles = true;
         } else if (!onlyFiles && (arg == u"--help" || arg == u"-h")) {
             options.help = true;
+        } else if (!onlyFiles && arg == u"--follow") {
+            options.follow = true;
         } else if (!onlyFiles && (arg == u"--csv" || arg == u"--report")) {
             const Format format = arg == u"--csv" ? Format::Csv : Format::Report;
             if (haveFormat && format != options.format) {
@@ -71,6 +75,12 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
             options.file = arg;
             haveFile = true;
         }
+    }
+    if (options.follow && (options.frame || options.frameBeyondRange)) {
+        error = QStringLiteral("--follow and --frame exclude each other");
+    } else if (options.follow && (options.file.isEmpty() || options.file == u"-")) {
+        // A pipe has no start to read again and cannot tell a rotation.
+        error = QStringLiteral("--follow needs a FILE by name: standard input cannot be followed");
     }
     return options;
 }

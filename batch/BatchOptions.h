@@ -6,7 +6,7 @@
 #include <optional>
 
 // Command line of the batch decoder:
-//   zorv1-decode [--csv | --report] [--frame N] [FILE]
+//   zorv1-decode [--csv | --report] [--frame N | --follow] [FILE]
 struct BatchOptions {
     enum class Format { Csv, Report };
 
@@ -15,6 +15,8 @@ struct BatchOptions {
     std::optional<std::uint64_t> frame;
     bool frameBeyondRange = false;
     QString file;  // not given (empty) or "-": standard input
+    // Go on reading FILE as it grows (a file by name only, not with --frame).
+    bool follow = false;
     bool help = false;
 
     // Returns the options, or sets `error` to what is wrong with the words.

@@ -3,6 +3,7 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/CsvWriter.h"
+#include "batch/FollowLog.h"
 #include "batch/LiveInput.h"
 #include "batch/ReportWriter.h"
 #include "decoding/LogScanner.h"
@@ -86,10 +87,16 @@ int main(int argc, char** argv) {
                     "               file holds it (Windows-1252, CR LF, the locale's\n"
                     "               decimal separator)\n"
                     "  --frame N    only frame N (1-based); reading stops there\n"
+                    "  --follow     go on reading FILE as it grows, like tail -f, until\n"
+                    "               interrupted; a truncated or rotated FILE is read again\n"
+                    "               from its start, a deleted one ends the run (exit 1).\n"
+                    "               The CSV then starts each row with time_utc (empty\n"
+                    "               for logs without times) and line (FILE's line)\n"
                     "  --help       this text\n",
                     BatchOptions::Usage());
         return 0;
     }
+    if (options.follow) return FollowLog(options);
 
     const bool fromStdin = options.file.isEmpty() || options.file == u"-";
     const QString inputName = fromStdin ? QStringLiteral("standard input") : options.file;

@@ -29,7 +29,7 @@ ChannelSeries MakeChannelSeries(const Module1& store, int k) {
     series.labels.reserve(count);
     for (int i = 1; i <= count; ++i) {
         series.values.append(To15Digits(ChannelPlotValue(store.Beacon(i), k)));
-        series.labels.append(QString::number(i));
+        series.labels.append(QString::number(store.HasOrigins ? store.Origin(i).number : i));
     }
     return series;
 }

@@ -10,7 +10,8 @@ class Module1;
 // caption (channel name, two blanks, the unit in brackets, both as the
 // window's labels show them, trailing blanks included) and one row per frame
 // 1..BeaconCount, valued by the channel's plot rule to 15 significant digits,
-// labelled with the frame number.
+// labelled with the frame number (its number in the log while the store holds
+// origins).
 struct ChannelSeries {
     QString caption;
     QList<double> values;

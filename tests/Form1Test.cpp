@@ -40,7 +40,7 @@ TEST_F(Form1Test, WindowIsFixedGreyAndCaptioned) {
 TEST_F(Form1Test, MenusHaveThePlainCaptions) {
     QStringList bar;
     for (const QAction* action : form.menuBar()->actions()) bar << action->text();
-    EXPECT_EQ(bar, QStringList({"File", "Info"}));
+    EXPECT_EQ(bar, QStringList({"File", "Info", "Tools"}));
     EXPECT_EQ(form.MnuFile->menuAction(), form.menuBar()->actions()[0]);
     EXPECT_EQ(form.MnuInfo, form.menuBar()->actions()[1]);
     EXPECT_EQ(form.MnuInfo->menu(), nullptr);

@@ -115,6 +115,10 @@ void Form1::BuildMenus() {
     MenuFileOpen = MnuFile->addAction(QStringLiteral("Open"));
     MenuFileExit = MnuFile->addAction(QStringLiteral("Exit"));
     MnuInfo = menuBar()->addAction(QStringLiteral("Info"));
+    MnuTools = menuBar()->addMenu(QStringLiteral("Tools"));
+    MenuToolsFollow = MnuTools->addAction(QStringLiteral("Follow log"));
+    MenuToolsFollow->setCheckable(true);
+    MenuToolsFollow->setEnabled(false);
 }
 
 void Form1::BuildTopControls(QWidget* client) {

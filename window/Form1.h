@@ -1,5 +1,8 @@
 #pragma once
 
+#include "decoding/LogFollower.h"
+#include "decoding/NewestFrames.h"
+#include "decoding/PlainFrameSink.h"
 #include "window/ChannelChart.h"
 #include "window/CommonDialog.h"
 #include "window/InfoDialogLauncher.h"
@@ -9,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class Module1;
 struct LoadResult;
@@ -54,6 +58,9 @@ public:
     void Text4_Change();
     void HScroll1_Change();
     void Option1_Click(int index);
+    // Tools > Follow log (Form1Follow.cpp): on, the log on display is read
+    // again and then followed as it grows; off, the window keeps what it shows.
+    void MenuToolsFollow_Click(bool on);
     // The fixed sequence after every load.
     void AfterLoadRefresh();
 
@@ -64,12 +71,16 @@ public:
     std::function<void(const QString& title, const QString& message)> TellOperator;
     // Keeps the program to one Info dialog, which belongs to no window.
     InfoDialogLauncher InfoLauncher;
+    // How Follow log watches the log: change notification and a poll.
+    LogFollower::Watch FollowWatch;
 
     // Menus
     QMenu* MnuFile = nullptr;
     QAction* MenuFileOpen = nullptr;
     QAction* MenuFileExit = nullptr;
     QAction* MnuInfo = nullptr;  // a title on the menu bar that acts when clicked
+    QMenu* MnuTools = nullptr;
+    QAction* MenuToolsFollow = nullptr;  // checkable; enabled while a log file is on display
 
     // Directly on the window
     QWidget* Line1 = nullptr;
@@ -131,10 +142,23 @@ private:
     static QLabel* NoteLabel(QWidget* parent);
     void PlainFrames();
 
+    void StartFollow();
+    void StopFollow();
+    // Puts the frames read since the last look into the store and on show.
+    void ShowFollowed();
+    void FollowGone(const QString& reason);
+    void UpdateFollowCommand();
+    int CheckedChannel() const;
+
     Module1& store_;
     QChar decimalSeparator_;
     QWidget* body_ = nullptr;  // the client area and the load note below it
     bool busy_ = false;        // the busy pointer of a log load is on
     QString reportNoteText_;   // why the info file could not be written
-    QString loadNoteText_;     // frames the last load passed over
+    QString loadNoteText_;     // frames the last load passed over, or why following stopped
+
+    QString followPath_;  // the log on display, which Follow log follows; empty after other loads
+    NewestFrames newest_;
+    std::unique_ptr<PlainFrameSink> followSink_;
+    std::unique_ptr<LogFollower> follower_;
 };

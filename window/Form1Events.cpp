@@ -7,6 +7,7 @@
 #include "decoding/LoadPastedText.h"
 #include "decoding/Module1.h"
 #include "presentation/InfoFile.h"
+#include "presentation/PositionText.h"
 #include "window/Info.h"
 #include "window/PlotChannel.h"
 #include "window/ShowBeacon.h"
@@ -34,8 +35,6 @@ void SetBase(QLineEdit* box, const QColor& colour) {
     box->setPalette(palette);
 }
 
-QString PositionText(int value, int count) { return QStringLiteral("#%1 / %2").arg(value).arg(count); }
-
 }  // namespace
 
 void Form1::ConnectEvents() {
@@ -44,6 +43,7 @@ void Form1::ConnectEvents() {
     connect(MnuInfo, &QAction::triggered, this, &Form1::MnuInfo_Click);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Text4, &QPlainTextEdit::textChanged, this, &Form1::Text4_Change);
+    connect(MenuToolsFollow, &QAction::triggered, this, &Form1::MenuToolsFollow_Click);
 
     // Change comes after a completed move only, not while the thumb is
     // dragged; a lower maximum that moves the value raises it too.
@@ -68,6 +68,10 @@ void Form1::MenuFileOpen_Click() {
     CommonDialog1.ShowOpen();
     store_.LogFileName = CommonDialog1.FileName;
     Text7->setText(store_.LogFileName);
+    // Whatever comes of it, the log followed so far is no longer the one named.
+    StopFollow();
+    followPath_.clear();
+    UpdateFollowCommand();
     if (store_.LogFileName.isEmpty()) return;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -82,6 +86,8 @@ void Form1::MenuFileOpen_Click() {
                                         .arg(QDir::toNativeSeparators(path), result.error));
         return;
     }
+    followPath_ = path;
+    UpdateFollowCommand();
     NoteLoad(result);
     AfterLoadRefresh();
 }
@@ -95,6 +101,7 @@ void Form1::MenuFileExit_Click() {
 void Form1::MnuInfo_Click() { InfoLauncher.Show(); }
 
 void Form1::Command1_Click() {
+    StopFollow();
     // An empty box stays as it is: nothing changed, so no load runs.
     if (!Text4->document()->isEmpty()) Text4->setPlainText(QString());
 }
@@ -104,6 +111,10 @@ void Form1::Text4_Change() {
     // only real blanks are dropped. It keeps the box's lines with Qt's own
     // breaks (U+2029 between paragraphs, U+2028 for Shift+Enter), which the
     // loader ends lines at as at CR LF.
+    // The pasted frames replace the log's, which is then no longer on display.
+    StopFollow();
+    followPath_.clear();
+    UpdateFollowCommand();
     const LoadResult result = LoadPastedEditorText(store_, Text4->document()->toRawText());
     NoteLoad(result);
     AfterLoadRefresh();
@@ -111,7 +122,7 @@ void Form1::Text4_Change() {
 
 void Form1::HScroll1_Change() {
     const int value = HScroll1->value();
-    Text2->setText(PositionText(value, store_.BeaconCount));
+    Text2->setText(PositionText(store_, value));
     // The maximum is a frame count, so a value above 0 is a slot; the upper
     // bound only keeps ShowBeacon to the store should that ever change.
     if (value > 0 && value <= Module1::kCapacity) ShowFrame(static_cast<std::int16_t>(value));
@@ -138,7 +149,7 @@ void Form1::AfterLoadRefresh() {
         const QSignalBlocker quiet(HScroll1);
         HScroll1->setMinimum(1);
     }
-    Text2->setText(PositionText(HScroll1->value(), store_.BeaconCount));
+    Text2->setText(PositionText(store_, HScroll1->value()));
 
     // A maximum below the value moves the value, and the Change handler runs
     // at once. A maximum of 0 also pulls the minimum down to 0, so after a

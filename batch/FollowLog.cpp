@@ -1,0 +1,139 @@
+#include "batch/FollowLog.h"
+
+#include "batch/BatchOptions.h"
+#include "batch/CsvWriter.h"
+#include "batch/ReportWriter.h"
+#include "decoding/LogFollower.h"
+#include "decoding/PlainFrameSink.h"
+#include "platform/NumberText.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <algorithm>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Room for the time and line columns in front of a row.
+constexpr std::size_t kMaxPrefix = 64;
+
+void Complain(const QString& message) {
+    std::fprintf(stderr, "zorv1-decode: %s\n", message.toLocal8Bit().constData());
+}
+
+// A signal only writes a byte here; the event loop reads it and ends the run
+// between two pieces of output.
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(signalPipe[1], &byte, 1);
+}
+
+bool CatchEndSignals() {
+    if (::pipe(signalPipe) != 0) return false;
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+// "time_utc,line," for a CSV row: the time in ISO 8601 when the rule gives
+// one, then the line number.
+char* PutPrefix(char* out, const FrameOrigin& origin) {
+    if (origin.time.isValid()) {
+        const QByteArray time = origin.time.toUTC().toString(Qt::ISODate).toLatin1();
+        out = std::copy(time.begin(), time.end(), out);
+    }
+    *out++ = ',';
+    out = std::to_chars(out, out + 24, origin.line).ptr;
+    *out++ = ',';
+    return out;
+}
+
+}  // namespace
+
+int FollowLog(const BatchOptions& options) {
+    static int argc = 1;
+    static char name[] = "zorv1-decode";
+    static char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    if (!CatchEndSignals()) {
+        Complain(QStringLiteral("cannot catch SIGINT and SIGTERM"));
+        return 1;
+    }
+    QSocketNotifier signalled(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalled, &QSocketNotifier::activated, &app, [&] { app.exit(0); });
+
+    const bool report = options.format == BatchOptions::Format::Report;
+    CsvWriter csv;
+    std::optional<ReportWriter> reports;
+    if (report) reports.emplace(NumberText::UserDecimalSeparator());
+    std::vector<char> out;
+    std::size_t used = 0;
+    std::optional<int> result;  // set when the run is to end
+    const auto finish = [&](int status) {
+        if (!result) result = status;
+        app.exit(*result);
+    };
+    const auto flush = [&] {
+        const bool ok = std::fwrite(out.data(), 1, used, stdout) == used && std::fflush(stdout) == 0;
+        used = 0;
+        if (!ok) {
+            Complain(QStringLiteral("cannot write the output"));
+            finish(1);
+        }
+    };
+
+    PlainFrameSink sink(FollowHandlers{
+        .restarted =
+            [&](LogSink::Restart why) {
+                if (why == LogSink::Restart::Start) return;
+                flush();
+                Complain(QStringLiteral("%1 was %2: reading it again from its start")
+                             .arg(options.file, why == LogSink::Restart::Truncated
+                                                    ? QStringLiteral("truncated")
+                                                    : QStringLiteral("replaced")));
+            },
+        .frame =
+            [&](QStringView frameLine, const FrameOrigin& origin) {
+                out.resize(
+                    std::max(out.size(), used + kMaxPrefix + CsvWriter::kMaxRow + ReportWriter::kMaxReport));
+                char* at = out.data() + used;
+                if (report) at = reports->AppendReport(at, frameLine);
+                else
+                    at = csv.AppendRow(PutPrefix(at, origin), static_cast<std::uint64_t>(origin.number),
+                                       frameLine);
+                used = static_cast<std::size_t>(at - out.data());
+            },
+        // Every piece of lines goes out as soon as it is decoded.
+        .piece = [&] { flush(); },
+        .gone =
+            [&](const QString& reason) {
+                flush();
+                Complain(QStringLiteral("stopped following %1: %2").arg(options.file, reason));
+                finish(1);
+            },
+    });
+
+    // The header goes out with the first rows, or alone once the log is open.
+    if (!report) {
+        const std::string header = "time_utc,line," + CsvWriter::Header();
+        out.assign(header.begin(), header.end());
+        used = out.size();
+    }
+    LogFollower follower(options.file, sink, {});
+    if (const QString error = follower.Start(); !error.isEmpty()) {
+        Complain(QStringLiteral("cannot read %1: %2").arg(options.file, error));
+        return 1;
+    }
+    flush();
+    if (result) return *result;
+    return app.exec();
+}

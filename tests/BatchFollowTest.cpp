@@ -1,0 +1,175 @@
+// zorv1-decode --follow FILE as a process, following a log written in pieces.
+#include "tests/support/GrowingLog.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+// The plain CSV rows (no header) the decoder writes for `log` read at once.
+QList<QByteArray> PlainRows(const QString& folder, const QByteArray& log) {
+    const QString path = folder + QStringLiteral("/plain.txt");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(log) == log.size());
+    file.close();
+    QProcess process;
+    process.start(QStringLiteral(ZORV_DECODE_BINARY), {path});
+    EXPECT_TRUE(process.waitForFinished(kWaitMs));
+    QList<QByteArray> rows = process.readAllStandardOutput().split('\n');
+    rows.removeFirst();  // the header
+    rows.removeLast();   // after the last line end
+    return rows;
+}
+
+// What --follow writes for the frames of `text`: each plain row after its time
+// (none in these logs) and line.
+QByteArray FollowRows(const QString& folder, const GrowingLog::Text& text) {
+    const QList<QByteArray> rows = PlainRows(folder, text.bytes);
+    EXPECT_EQ(rows.size(), text.frames.size());
+    QByteArray out;
+    for (qsizetype i = 0; i < rows.size() && i < text.frames.size(); ++i)
+        out += "," + QByteArray::number(text.frames[i].line) + "," + rows[i] + "\n";
+    return out;
+}
+
+class BatchFollowTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void Start() {
+        follower.start(QStringLiteral(ZORV_DECODE_BINARY), {"--follow", writer.Path()});
+        ASSERT_TRUE(follower.waitForStarted());
+    }
+    // Standard output so far reaches `expected` (and no further).
+    bool OutputReaches(const QByteArray& expected) {
+        return QTest::qWaitFor(
+            [&] {
+                out += follower.readAllStandardOutput();
+                return out.size() >= expected.size();
+            },
+            kWaitMs);
+    }
+    bool ErrorSays(const char* text) {
+        return QTest::qWaitFor(
+            [&] {
+                err += follower.readAllStandardError();
+                return err.contains(text);
+            },
+            kWaitMs);
+    }
+
+    QTemporaryDir dir;
+    GrowingLog::Writer writer{dir.filePath(QStringLiteral("pass.txt")), 1130};
+    QProcess follower;
+    QByteArray out;
+    QByteArray err;
+};
+
+TEST_F(BatchFollowTest, RowsComeAsLinesEndThroughTruncationAndRotationUntilTerminated) {
+    const QString folder = dir.path();
+    const GrowingLog::Text start = GrowingLog::Make(3);
+    const GrowingLog::Text grown = GrowingLog::Make(15, 4, start.lines.size() + 1);
+    GrowingLog::Text whole = start;
+    whole.bytes += grown.bytes;
+    whole.frames += grown.frames;
+    // The plain header, of a log with no frame, with the two columns before it.
+    QProcess plain;
+    plain.start(QStringLiteral(ZORV_DECODE_BINARY), {"/dev/null"});
+    ASSERT_TRUE(plain.waitForFinished(kWaitMs));
+    const QByteArray header = "time_utc,line," + plain.readAllStandardOutput();
+    QByteArray expected = header + FollowRows(folder, start);
+    ASSERT_TRUE(writer.Write(start.bytes));
+    Start();
+    ASSERT_TRUE(OutputReaches(expected));
+    EXPECT_EQ(out, expected);
+
+    ASSERT_TRUE(writer.Append(grown.bytes));
+    expected = header + FollowRows(folder, whole);
+    ASSERT_TRUE(OutputReaches(expected));
+    EXPECT_EQ(out, expected);
+
+    ASSERT_TRUE(writer.Truncate());
+    ASSERT_TRUE(ErrorSays("was truncated: reading it again from its start"));
+    const GrowingLog::Text again = GrowingLog::Make(2);
+    ASSERT_TRUE(writer.Append(again.bytes));
+    expected += FollowRows(folder, again);
+    ASSERT_TRUE(OutputReaches(expected));
+    EXPECT_EQ(out, expected);
+
+    ASSERT_TRUE(writer.Rotate());
+    const GrowingLog::Text rotated = GrowingLog::Make(4);
+    ASSERT_TRUE(writer.Append(rotated.bytes));
+    ASSERT_TRUE(ErrorSays("was replaced: reading it again from its start"));
+    expected += FollowRows(folder, rotated);
+    ASSERT_TRUE(OutputReaches(expected));
+    EXPECT_EQ(out, expected);
+
+    ::kill(static_cast<pid_t>(follower.processId()), SIGTERM);
+    ASSERT_TRUE(follower.waitForFinished(kWaitMs));
+    EXPECT_EQ(follower.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(follower.exitCode(), 0);
+    EXPECT_EQ(out + follower.readAllStandardOutput(), expected);
+}
+
+TEST_F(BatchFollowTest, DeletedLogEndsTheRunWithAMessage) {
+    ASSERT_TRUE(writer.Write(GrowingLog::Make(1).bytes));
+    Start();
+    ASSERT_TRUE(OutputReaches("time_utc,line,frame,"));
+    ASSERT_TRUE(writer.Delete());
+    ASSERT_TRUE(follower.waitForFinished(kWaitMs));
+    EXPECT_EQ(follower.exitCode(), 1);
+    const QByteArray message = follower.readAllStandardError();
+    EXPECT_TRUE(message.startsWith("zorv1-decode: stopped following ")) << message.toStdString();
+    EXPECT_EQ(message.count('\n'), 1);
+}
+
+TEST_F(BatchFollowTest, InterruptEndsCleanly) {
+    ASSERT_TRUE(writer.Write({}));
+    Start();
+    ASSERT_TRUE(OutputReaches("time_utc,line,frame,"));
+    ::kill(static_cast<pid_t>(follower.processId()), SIGINT);
+    ASSERT_TRUE(follower.waitForFinished(kWaitMs));
+    EXPECT_EQ(follower.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(follower.exitCode(), 0);
+    EXPECT_TRUE(follower.readAllStandardError().isEmpty());
+}
+
+struct RefusedCase {
+    const char* name;
+    QStringList args;
+    int exitCode;
+    const char* message;
+    friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BatchFollowRefusedTest : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(BatchFollowRefusedTest, SaysWhyAndEnds) {
+    QProcess process;
+    process.start(QStringLiteral(ZORV_DECODE_BINARY), GetParam().args);
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(kWaitMs));
+    EXPECT_EQ(process.exitCode(), GetParam().exitCode);
+    const QByteArray message = process.readAllStandardError();
+    EXPECT_TRUE(message.contains(GetParam().message)) << message.toStdString();
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());  // not even a header
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchFollowRefusedTest,
+    testing::Values(RefusedCase{"StandardInput", {"--follow"}, 2, "standard input cannot be followed"},
+                    RefusedCase{"Dash", {"--follow", "-"}, 2, "standard input cannot be followed"},
+                    RefusedCase{
+                        "WithFrame", {"--follow", "--frame", "2", "pass.txt"}, 2, "exclude each other"},
+                    RefusedCase{"MissingFile", {"--follow", "/nonexistent/pass.txt"}, 1, "cannot read"},
+                    RefusedCase{"NamedDevice", {"--follow", "/dev/zero"}, 1, "not a regular file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,176 @@
+// Tools > Follow log on the real window: a log written in pieces while the
+// window follows it.
+#include "decoding/FrameFormat.h"
+#include "decoding/Module1.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/FollowWatches.h"
+#include "tests/support/GrowingLog.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempWorkingDir.h"
+#include "window/Form1.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+class Form1FollowTest : public testing::TestWithParam<WatchCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.IsValid());
+        form.FollowWatch = GetParam().watch;
+    }
+    // Opens `text` as the log through File > Open and turns Follow log on.
+    void OpenAndFollow(const GrowingLog::Text& text) {
+        ASSERT_TRUE(writer.Write(text.bytes));
+        form.CommonDialog1.SetBackend([this](const CommonDialog&) { return writer.Path(); });
+        form.MenuFileOpen->trigger();
+        ASSERT_TRUE(form.MenuToolsFollow->isEnabled());
+        form.MenuToolsFollow->trigger();
+        ASSERT_TRUE(form.MenuToolsFollow->isChecked());
+    }
+    bool WaitForNewest(qint64 number) {
+        return QTest::qWaitFor(
+            [&] { return store.BeaconCount > 0 && store.Origin(store.BeaconCount).number == number; },
+            kWaitMs);
+    }
+    QStringList ChartLabels() {
+        form.MSChart1->Flush();
+        QStringList labels;
+        for (int row = 1; row <= form.MSChart1->RowCount(); ++row) labels << form.MSChart1->RowLabel(row);
+        return labels;
+    }
+    static QStringList Numbers(qint64 first, qint64 last) {
+        QStringList numbers;
+        for (qint64 n = first; n <= last; ++n) numbers << QString::number(n);
+        return numbers;
+    }
+    // What the store holds must be exactly the log's frames first..last.
+    void ExpectFrames(const QList<GrowingLog::Frame>& frames, qint64 first, qint64 last) {
+        ASSERT_EQ(store.BeaconCount, last - first + 1);
+        for (int slot = 1; slot <= store.BeaconCount; ++slot) {
+            const GrowingLog::Frame& frame = frames[first + slot - 2];
+            ASSERT_EQ(store.Origin(slot).number, frame.number) << slot;
+            ASSERT_EQ(store.Origin(slot).line, frame.line) << slot;
+            ASSERT_EQ(store.Beacon(slot).FrameText, FrameFormat::Decode(frame.frameLine).FrameText) << slot;
+        }
+    }
+
+    TempWorkingDir dir;
+    GrowingLog::Writer writer{dir.FilePath(QStringLiteral("pass.txt")), 4711};
+    Module1 store;
+    Form1 form{store, u'.'};
+    QSignalSpy shown{&form, &Form1::FrameShown};
+};
+
+// Frames come in pieces: the count and the chart grow at once; the display
+// stays on the operator's frame, and goes along with the newest only from it.
+TEST_P(Form1FollowTest, AppendedFramesShowAndTheDisplayMovesOnlyFromTheLast) {
+    const GrowingLog::Text all = GrowingLog::Make(230);
+    const auto part = [&](int from, int to) {
+        return GrowingLog::Make(to - from + 1, from, 2 * from - 1).bytes;
+    };
+    EXPECT_FALSE(form.MenuToolsFollow->isEnabled());  // no log on display yet
+    OpenAndFollow(GrowingLog::Make(3));
+    EXPECT_EQ(form.Text2->text(), "#1 / 3");
+
+    ASSERT_TRUE(writer.Append(part(4, 8)));
+    ASSERT_TRUE(WaitForNewest(8));
+    ExpectFrames(all.frames, 1, 8);
+    EXPECT_EQ(form.HScroll1->value(), 1);
+    EXPECT_EQ(form.Text2->text(), "#1 / 8");
+    EXPECT_EQ(ChartLabels(), Numbers(1, 8));
+
+    form.HScroll1->setValue(8);
+    shown.clear();
+    ASSERT_TRUE(writer.Append(part(9, 11)));
+    ASSERT_TRUE(WaitForNewest(11));
+    EXPECT_EQ(form.HScroll1->value(), 11);
+    EXPECT_EQ(form.Text2->text(), "#11 / 11");
+    EXPECT_EQ(form.Text6->text(), store.Beacon(11).FrameText);
+    EXPECT_EQ(shown.back().at(0).toInt(), 11);
+    EXPECT_TRUE(FileBytes(store.InfoPath).contains(store.Beacon(11).FrameText.toLatin1()));
+
+    // Past 200 frames the oldest go; labels and position give the numbers.
+    GrowingLog::Writer fast(writer.Path(), 99, 400, 2);
+    ASSERT_TRUE(fast.Append(part(12, 220)));
+    ASSERT_TRUE(WaitForNewest(220));
+    ExpectFrames(all.frames, 21, 220);
+    EXPECT_EQ(form.Text2->text(), "#220 / 220");
+    EXPECT_EQ(ChartLabels(), Numbers(21, 220));
+
+    // Off the last frame, the operator's frame stays as older ones drop.
+    form.HScroll1->setValue(100);
+    const QString onShow = form.Text6->text();
+    ASSERT_EQ(form.Text2->text(), "#120 / 220");
+    ASSERT_TRUE(fast.Append(part(221, 230)));
+    ASSERT_TRUE(WaitForNewest(230));
+    EXPECT_EQ(form.HScroll1->value(), 90);
+    EXPECT_EQ(form.Text2->text(), "#120 / 230");
+    EXPECT_EQ(form.Text6->text(), onShow);
+    ExpectFrames(all.frames, 31, 230);
+}
+
+TEST_P(Form1FollowTest, TruncatedOrReplacedLogIsReadAgainFromItsStart) {
+    OpenAndFollow(GrowingLog::Make(6));
+    ASSERT_TRUE(writer.Truncate());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.BeaconCount == 0; }, kWaitMs));
+    EXPECT_EQ(form.Text2->text(), "#0 / 0");
+    EXPECT_TRUE(form.Text6->text().isEmpty());
+
+    const GrowingLog::Text again = GrowingLog::Make(2);
+    ASSERT_TRUE(writer.Append(again.bytes));
+    ASSERT_TRUE(WaitForNewest(2));
+    ExpectFrames(again.frames, 1, 2);
+    EXPECT_EQ(form.Text2->text(), "#2 / 2");
+
+    ASSERT_TRUE(writer.Rotate());
+    const GrowingLog::Text rotated = GrowingLog::Make(4);
+    ASSERT_TRUE(writer.Append(rotated.bytes));
+    ASSERT_TRUE(WaitForNewest(4));
+    ExpectFrames(rotated.frames, 1, 4);
+    EXPECT_EQ(form.Text6->text(), store.Beacon(4).FrameText);
+    EXPECT_TRUE(form.MenuToolsFollow->isChecked());
+}
+
+TEST_P(Form1FollowTest, DeletedLogStopsTheFollowWithANoteAndKeepsTheFrames) {
+    OpenAndFollow(GrowingLog::Make(5));
+    form.HScroll1->setValue(3);
+    const QString onShow = form.Text6->text();
+    ASSERT_TRUE(writer.Delete());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.MenuToolsFollow->isChecked(); }, kWaitMs));
+    EXPECT_FALSE(form.LoadNote->isHidden());
+    EXPECT_TRUE(form.LoadNote->text().contains("stopped")) << form.LoadNote->text().toStdString();
+    EXPECT_EQ(store.BeaconCount, 5);
+    EXPECT_EQ(form.Text2->text(), "#3 / 5");
+    EXPECT_EQ(form.Text6->text(), onShow);
+}
+
+// A new File > Open or Clear ends the follow: frames written after it stay out.
+TEST_P(Form1FollowTest, OpenOrClearStopsFollowing) {
+    for (const bool byOpen : {true, false}) {
+        OpenAndFollow(GrowingLog::Make(2));
+        if (byOpen) form.MenuFileOpen->trigger();
+        else QTest::mouseClick(form.Command1, Qt::LeftButton);
+        EXPECT_FALSE(form.MenuToolsFollow->isChecked()) << byOpen;
+        ASSERT_TRUE(writer.Write(GrowingLog::Make(1, 3, 5).bytes));
+        QTest::qWait(400);
+        EXPECT_EQ(store.BeaconCount, 2) << byOpen;
+        EXPECT_EQ(form.Text2->text(), "#1 / 2") << byOpen;
+        ASSERT_TRUE(writer.Truncate());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Watches, Form1FollowTest, FollowWatches(), WatchName);
+
+}  // namespace

@@ -66,8 +66,8 @@ void Report(const char* name, const std::vector<double>& latencies) {
         std::printf("%-22s a frame did not arrive\n", name);
         return;
     }
-    std::printf("%-22s median %8.2f ms   max %8.2f ms   (%zu writes)\n", name, latencies[latencies.size() / 2],
-                latencies.back(), latencies.size());
+    std::printf("%-22s median %8.2f ms   max %8.2f ms   (%zu writes)\n", name,
+                latencies[latencies.size() / 2], latencies.back(), latencies.size());
 }
 
 }  // namespace

@@ -226,6 +226,7 @@ bool ChannelChart::viewportEvent(QEvent* event) {
         ShowToolTip(help->pos(), help->globalPos());
         return true;
     }
+    if (event->type() == QEvent::MouseButtonDblClick) emit DoubleClicked();
     return QChartView::viewportEvent(event);
 }
 

@@ -41,6 +41,10 @@ public:
     QCategoryAxis* RowAxis() const { return rowAxis_; }
     QValueAxis* ValueAxis() const { return valueAxis_; }
 
+signals:
+    // A double click anywhere on the chart: the window opens its chart window.
+    void DoubleClicked();
+
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -6,6 +6,7 @@
 #include "window/ChannelChart.h"
 #include "window/FrameStyle.h"
 #include "window/Info.h"
+#include "window/PasteProgress.h"
 #include "window/Twips.h"
 #include "window/WindowFonts.h"
 
@@ -119,6 +120,9 @@ void Form1::BuildMenus() {
     MenuToolsFollow = MnuTools->addAction(QStringLiteral("Follow log"));
     MenuToolsFollow->setCheckable(true);
     MenuToolsFollow->setEnabled(false);
+    MenuToolsChart = MnuTools->addAction(QStringLiteral("Chart window"));
+    MenuToolsProgress = MnuTools->addAction(QStringLiteral("Frame progress in paste box"));
+    MenuToolsProgress->setCheckable(true);
 }
 
 void Form1::BuildTopControls(QWidget* client) {
@@ -137,6 +141,7 @@ void Form1::BuildTopControls(QWidget* client) {
     // Tab moves the focus as in any form; a typed tab would only reload the
     // box with a line that is no longer a frame. Pasted tabs stay in the text.
     Text4->setTabChangesFocus(true);
+    Text4Progress = new PasteProgress(Text4);
     SetColour(Text4, QPalette::Base, kPasteGrey);
 
     Text6 = GreyLineEdit(client);

@@ -9,6 +9,7 @@
 
 #include <QChar>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -16,7 +17,10 @@
 
 class Module1;
 struct LoadResult;
+class ChartWindow;
+class PasteProgress;
 class QAction;
+class QSettings;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -61,6 +65,17 @@ public:
     // Tools > Follow log (Form1Follow.cpp): on, the log on display is read
     // again and then followed as it grows; off, the window keeps what it shows.
     void MenuToolsFollow_Click(bool on);
+    // Tools > Chart window (Form1Chart.cpp), also a double click on the chart:
+    // opens the chart window, or brings the open one to the front. It follows
+    // the loads, the frame on display and a followed log; a click on one of
+    // its frames shows that frame here.
+    ChartWindow* MenuToolsChart_Click();
+    ChartWindow* OpenChartWindow() const;  // null while none is open
+    // Tools > Frame progress in paste box.
+    void MenuToolsProgress_Click(bool on);
+    PasteProgress* Text4Progress = nullptr;
+    // What the chart window remembers; the program's own settings when null.
+    QSettings* ChartSettings = nullptr;
     // The fixed sequence after every load.
     void AfterLoadRefresh();
 
@@ -80,7 +95,9 @@ public:
     QAction* MenuFileExit = nullptr;
     QAction* MnuInfo = nullptr;  // a title on the menu bar that acts when clicked
     QMenu* MnuTools = nullptr;
-    QAction* MenuToolsFollow = nullptr;  // checkable; enabled while a log file is on display
+    QAction* MenuToolsFollow = nullptr;    // checkable; enabled while a log file is on display
+    QAction* MenuToolsChart = nullptr;     // opens the chart window
+    QAction* MenuToolsProgress = nullptr;  // checkable: the paste box's "27/30" hint
 
     // Directly on the window
     QWidget* Line1 = nullptr;
@@ -148,6 +165,8 @@ private:
     void ShowFollowed();
     void FollowGone(const QString& reason);
     void UpdateFollowCommand();
+    // Brings an open chart window up to date with the store.
+    void UpdateChartWindow();
     int CheckedChannel() const;
 
     Module1& store_;
@@ -161,4 +180,5 @@ private:
     NewestFrames newest_;
     std::unique_ptr<PlainFrameSink> followSink_;
     std::unique_ptr<LogFollower> follower_;
+    QPointer<ChartWindow> chartWindow_;
 };

@@ -8,6 +8,7 @@
 #include "decoding/Module1.h"
 #include "presentation/InfoFile.h"
 #include "presentation/PositionText.h"
+#include "window/ChartWindow.h"
 #include "window/Info.h"
 #include "window/PlotChannel.h"
 #include "window/ShowBeacon.h"
@@ -44,6 +45,12 @@ void Form1::ConnectEvents() {
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Text4, &QPlainTextEdit::textChanged, this, &Form1::Text4_Change);
     connect(MenuToolsFollow, &QAction::triggered, this, &Form1::MenuToolsFollow_Click);
+    connect(MenuToolsChart, &QAction::triggered, this, &Form1::MenuToolsChart_Click);
+    connect(MSChart1, &ChannelChart::DoubleClicked, this, &Form1::MenuToolsChart_Click);
+    connect(MenuToolsProgress, &QAction::toggled, this, &Form1::MenuToolsProgress_Click);
+    connect(this, &Form1::FrameShown, this, [this](int slot) {
+        if (chartWindow_) chartWindow_->SetMarker(slot);
+    });
 
     // Change comes after a completed move only, not while the thumb is
     // dragged; a lower maximum that moves the value raises it too.
@@ -174,6 +181,7 @@ void Form1::AfterLoadRefresh() {
     // caption. A load without frames shows no rows.
     if (store_.BeaconCount <= 0) MSChart1->SetSeries({}, {});
     PlotChannel(*this, store_, 0);
+    UpdateChartWindow();
 }
 
 void Form1::ShowFrame(std::int16_t slot) {

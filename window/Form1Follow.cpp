@@ -119,6 +119,7 @@ void Form1::ShowFollowed() {
         ShowFrame(static_cast<std::int16_t>(slot));
     }
     PlotChannel(*this, store_, static_cast<std::int16_t>(CheckedChannel()));
+    UpdateChartWindow();
 }
 
 void Form1::FollowGone(const QString& reason) {

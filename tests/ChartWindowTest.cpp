@@ -4,8 +4,10 @@
 #include "decoding/Module1.h"
 #include "platform/NumberText.h"
 #include "presentation/ChannelPlotValue.h"
+#include "presentation/ChannelTable.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FrameLines.h"
+#include "tests/support/QtPrinters.h"
 #include "window/ChartCanvas.h"
 #include "window/ChartPicture.h"
 
@@ -179,8 +181,8 @@ TEST_F(ChartWindowTest, HoverReadoutGivesFrameTimeAndValue) {
     window->resize(900, 700);
     window->show();
     const QPoint point = Plot().PointAt(1, 7, CanvasSize()).toPoint();
-    const QString value = NumberText::GeneralNumberText(ChannelPlotValue(store.Beacon(7), 1),
-                                                        NumberText::UserDecimalSeparator());
+    // The value as the main window's value box shows it.
+    const QString value = ChannelText(store.Beacon(7), 1, NumberText::UserDecimalSeparator());
     EXPECT_EQ(Canvas().ReadoutAt(point), "Frame 507, 12:01:10 UTC\nBattery Voltage: " + value + " V");
     EXPECT_EQ(Canvas().ReadoutAt(point + QPoint(0, 40)), "");
 }

@@ -92,7 +92,8 @@ TEST_F(Form1ToolsTest, DoubleClickOnTheChartOpensTheChartWindow) {
     Paste(3);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseDClick(form.MSChart1->viewport(), Qt::LeftButton, {}, form.MSChart1->viewport()->rect().center());
+    QTest::mouseDClick(form.MSChart1->viewport(), Qt::LeftButton, {},
+                       form.MSChart1->viewport()->rect().center());
     ASSERT_NE(form.OpenChartWindow(), nullptr);
     EXPECT_EQ(Frames(form.OpenChartWindow()), 3);
 }

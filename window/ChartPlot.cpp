@@ -34,9 +34,13 @@ void ChartPlot::SetData(const Module1& store) {
     axis_ = FrameAxis(store);
     for (int k = 0; k < ChannelTable::kCount; ++k) {
         QList<double>& values = values_[static_cast<std::size_t>(k)];
+        QStringList& texts = texts_[static_cast<std::size_t>(k)];
         values.resize(axis_.Count());
-        for (int slot = 1; slot <= axis_.Count(); ++slot)
+        texts.resize(axis_.Count());
+        for (int slot = 1; slot <= axis_.Count(); ++slot) {
             values[slot - 1] = ChannelPlotValue(store.Beacon(slot), k);
+            texts[slot - 1] = ChannelText(store.Beacon(slot), k, separator_);
+        }
     }
     lanes_ = MakeStatusLanes(store);
     UpdateScales();
@@ -133,8 +137,14 @@ double ChartPlot::FromPixel(double px, const Layout& layout) const {
     return viewLow_ + (px - layout.plot.left()) / std::max(layout.plot.width(), 1.0) * (viewHigh_ - viewLow_);
 }
 
-QPointF ChartPlot::PointIn(const Layout& layout, int panel, int channel, int slot) const {
+QRectF ChartPlot::ValueRect(const Layout& layout, int panel) const {
     const QRectF& rect = layout.panels[panel];
+    const double legend = std::min(QFontMetricsF(font_).height() + 6, rect.height() / 3);
+    return rect.adjusted(0, legend, 0, 0);
+}
+
+QPointF ChartPlot::PointIn(const Layout& layout, int panel, int channel, int slot) const {
+    const QRectF rect = ValueRect(layout, panel);
     const NiceScale scale = PanelScale(panel);
     const double y =
         rect.bottom() - (Value(channel, slot) - scale.low) / (scale.high - scale.low) * rect.height();
@@ -185,7 +195,7 @@ QString ChartPlot::Readout(const Hit& hit) const {
     }
     const QString unit =
         ChannelTable::kChannels[static_cast<std::size_t>(hit.channel)].unit.trimmed().toString();
-    const QString value = NumberText::GeneralNumberText(Value(hit.channel, hit.slot), separator_);
+    const QString value = texts_[static_cast<std::size_t>(hit.channel)].value(hit.slot - 1);
     return caption + ChannelName(hit.channel) + QStringLiteral(": ") + value +
            (unit.isEmpty() ? QString() : u' ' + unit);
 }

@@ -12,6 +12,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
+#include <QStringList>
 #include <array>
 
 class Module1;
@@ -94,6 +95,9 @@ public:
 private:
     double LeftMargin() const;
     QPointF PointIn(const Layout& layout, int panel, int channel, int slot) const;
+    // The part of a panel its value scale spans: all but the legend's strip
+    // at the top, so the legend never covers a point.
+    QRectF ValueRect(const Layout& layout, int panel) const;
     void PaintPanel(QPainter& painter, const Layout& layout, int i) const;
     void PaintLanes(QPainter& painter, const Layout& layout) const;
     void PaintAxis(QPainter& painter, const Layout& layout) const;
@@ -103,6 +107,9 @@ private:
     QFont font_;
     FrameAxis axis_;
     std::array<QList<double>, ChannelTable::kCount> values_;  // per channel, per slot from 1
+    // What the main window's value box shows for each value: the readout
+    // gives the same figures, not the plotted double's 15 digits.
+    std::array<QStringList, ChannelTable::kCount> texts_;
     std::array<StatusLane, StatusTable::kCount> lanes_;
     QList<int> channels_;
     QList<UnitPanel> panels_;

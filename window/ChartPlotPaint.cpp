@@ -78,12 +78,13 @@ void ChartPlot::PaintAxis(QPainter& painter, const Layout& layout) const {
 
 void ChartPlot::PaintPanel(QPainter& painter, const Layout& layout, int i) const {
     const QRectF& rect = layout.panels[i];
+    const QRectF values = ValueRect(layout, i);
     const NiceScale scale = PanelScale(i);
     const QFontMetricsF metrics(font_);
     // Value grid and labels.
     for (int t = 0; t < scale.ticks; ++t) {
         const double value = scale.low + (scale.high - scale.low) * t / std::max(scale.ticks - 1, 1);
-        const double y = rect.bottom() - rect.height() * t / std::max(scale.ticks - 1, 1);
+        const double y = values.bottom() - values.height() * t / std::max(scale.ticks - 1, 1);
         painter.setPen(QColor::fromRgb(kGridColour));
         painter.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
         painter.setPen(Qt::black);

@@ -243,6 +243,8 @@ void Form1::BuildBottomLine(QWidget* client) {
     Text2->setReadOnly(true);
     SetColour(Text2, QPalette::Text, palette().color(QPalette::WindowText));
     Place(Text2, 7560, 9240, 735, 285);
+    positionPlace_ = Text2->geometry();
+    fileNamePlace_ = Text7->geometry();
 
     HScroll1 = new QScrollBar(Qt::Horizontal, client);
     Place(HScroll1, 8400, 9240, 1095, 255);
@@ -329,4 +331,18 @@ void Form1::UpdateLoadNote() {
         LoadNote->show();
     }
     FitWindow();
+}
+
+void Form1::ShowPosition(const QString& text) {
+    Text2->setText(text);
+    // The frame's margins and the cursor's room come on top of the text.
+    const int needed = Text2->fontMetrics().horizontalAdvance(text) + 8;
+    QRect position = positionPlace_;
+    QRect fileName = fileNamePlace_;
+    if (needed > position.width()) {
+        position.setLeft(std::max(fileName.left() + 8, position.right() + 1 - needed));
+        fileName.setRight(std::min(fileName.right(), position.left() - 1));
+    }
+    Text2->setGeometry(position);
+    Text7->setGeometry(fileName);
 }

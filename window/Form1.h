@@ -167,6 +167,10 @@ private:
     void UpdateFollowCommand();
     // Brings an open chart window up to date with the store.
     void UpdateChartWindow();
+    // Puts the navigator's text in its box. A text with a time is wider than
+    // the box: the box then grows to the left over the end of the log name's
+    // box, and goes back to its place for a plain text.
+    void ShowPosition(const QString& text);
     int CheckedChannel() const;
 
     Module1& store_;
@@ -181,4 +185,6 @@ private:
     std::unique_ptr<PlainFrameSink> followSink_;
     std::unique_ptr<LogFollower> follower_;
     QPointer<ChartWindow> chartWindow_;
+    QRect positionPlace_;  // Text2's own place
+    QRect fileNamePlace_;  // Text7's own place
 };

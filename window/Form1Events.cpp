@@ -129,7 +129,7 @@ void Form1::Text4_Change() {
 
 void Form1::HScroll1_Change() {
     const int value = HScroll1->value();
-    Text2->setText(PositionText(store_, value));
+    ShowPosition(PositionText(store_, value));
     // The maximum is a frame count, so a value above 0 is a slot; the upper
     // bound only keeps ShowBeacon to the store should that ever change.
     if (value > 0 && value <= Module1::kCapacity) ShowFrame(static_cast<std::int16_t>(value));
@@ -156,7 +156,7 @@ void Form1::AfterLoadRefresh() {
         const QSignalBlocker quiet(HScroll1);
         HScroll1->setMinimum(1);
     }
-    Text2->setText(PositionText(store_, HScroll1->value()));
+    ShowPosition(PositionText(store_, HScroll1->value()));
 
     // A maximum below the value moves the value, and the Change handler runs
     // at once. A maximum of 0 also pulls the minimum down to 0, so after a

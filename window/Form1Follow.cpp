@@ -111,7 +111,7 @@ void Form1::ShowFollowed() {
         HScroll1->setValue(slot);
     }
     HScroll1->setEnabled(true);
-    Text2->setText(PositionText(store_, HScroll1->value()));
+    ShowPosition(PositionText(store_, HScroll1->value()));
     if (count == 0) {
         ClearFrameDisplay();
         MSChart1->SetSeries({}, {});

@@ -18,11 +18,11 @@ namespace {
 const QString kRecentLogsKey = QStringLiteral("Form1/recentLogs");
 constexpr qsizetype kRecentLogs = 8;
 
-// The navigator's keys and how many frames each moves it. A QScrollBar by
-// itself moves the other way on Left and Right (its controls are inverted so
-// that Up goes up a vertical one), and Page Up and Page Down move it its page
-// step, one frame here; its page step stays, so a click beside the thumb
-// moves as it always did. Home and End go to the ends as they are.
+// The navigator's keys and how many frames each moves it. Left and Right on a
+// horizontal QScrollBar by themselves move it back on Right and on on Left,
+// and Page Up and Page Down by its page step, one frame here; that step
+// stays, so a click beside the thumb moves as it always did. Home and End go
+// to the first and last frame as they are.
 const struct {
     Qt::Key key;
     int frames;

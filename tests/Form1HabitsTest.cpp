@@ -211,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     {},
                                     {QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")),
                                      QUrl::fromLocalFile(QStringLiteral("/tmp/b.txt"))}},
-                    RefusedDropCase{"WebAddress", {}, {QUrl(QStringLiteral("https://example.org/pass.txt"))}}),
+                    RefusedDropCase{
+                        "WebAddress", {}, {QUrl(QStringLiteral("https://example.org/pass.txt"))}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The paste box keeps its own drop: dropped text goes in and is loaded.

@@ -26,8 +26,8 @@ constexpr qsizetype kRecentLogs = 8;
 const struct {
     Qt::Key key;
     int frames;
-} kNavigatorKeys[] = {{Qt::Key_Left, -1},     {Qt::Key_Right, 1},      {Qt::Key_Up, -1},
-                      {Qt::Key_Down, 1},      {Qt::Key_PageUp, -10},   {Qt::Key_PageDown, 10}};
+} kNavigatorKeys[] = {{Qt::Key_Left, -1}, {Qt::Key_Right, 1},    {Qt::Key_Up, -1},
+                      {Qt::Key_Down, 1},  {Qt::Key_PageUp, -10}, {Qt::Key_PageDown, 10}};
 
 }  // namespace
 
@@ -66,7 +66,8 @@ void Form1::BuildHabits() {
 
 QSettings& Form1::ProgramSettings() {
     if (Settings) return *Settings;
-    if (!ownSettings_) ownSettings_ = std::make_unique<QSettings>(QStringLiteral("zorv1"), QStringLiteral("zorv1-cw"));
+    if (!ownSettings_)
+        ownSettings_ = std::make_unique<QSettings>(QStringLiteral("zorv1"), QStringLiteral("zorv1-cw"));
     return *ownSettings_;
 }
 

@@ -4,6 +4,7 @@
 #include "presentation/ChannelTable.h"
 #include "presentation/StatusTexts.h"
 #include "window/ChannelChart.h"
+#include "window/ChartWindow.h"
 #include "window/FrameStyle.h"
 #include "window/Info.h"
 #include "window/PasteProgress.h"
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -98,6 +100,7 @@ Form1::Form1(Module1& store, QChar decimalSeparator, QWidget* parent)
     BuildLoadNote();
     PlainFrames();
     ConnectEvents();
+    BuildHabits();
 
     FitWindow();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -108,7 +111,9 @@ Form1::Form1(Module1& store, QChar decimalSeparator, QWidget* parent)
 }
 
 // Out of line, where Info is complete: the launcher holds a QPointer<Info>.
-Form1::~Form1() = default;
+// The chart window goes first: it saves its place into the settings on its
+// way out, and the window's own settings go with the window's members.
+Form1::~Form1() { delete chartWindow_; }
 
 void Form1::BuildMenus() {
     // Plain captions: no "&", so no access keys and no shortcuts.

@@ -56,6 +56,11 @@ public:
     // Event handlers (Form1Events.cpp), connected to their controls; each
     // runs its steps to the end on the window's thread.
     void MenuFileOpen_Click();
+    // What File > Open does once its dialog has named `path`: shows the name,
+    // loads the log and tells the operator when it cannot be read. The file
+    // named on the command line, a dropped log and Tools > Recent logs open
+    // through it too. True when the log was read.
+    bool OpenLog(const QString& path);
     void MenuFileExit_Click();
     void MnuInfo_Click();
     void Command1_Click();
@@ -74,8 +79,12 @@ public:
     // Tools > Frame progress in paste box.
     void MenuToolsProgress_Click(bool on);
     PasteProgress* Text4Progress = nullptr;
-    // What the chart window remembers; the program's own settings when null.
-    QSettings* ChartSettings = nullptr;
+    // Tools > Recent logs (Form1Habits.cpp): opens a log opened before; one
+    // that can no longer be found leaves the list.
+    void MenuToolsRecent_Click(const QString& path);
+    // What the window and the chart window remember (the recent logs, the
+    // chart window's place and choices); the program's own settings when null.
+    QSettings* Settings = nullptr;
     // The fixed sequence after every load.
     void AfterLoadRefresh();
 
@@ -98,6 +107,7 @@ public:
     QAction* MenuToolsFollow = nullptr;    // checkable; enabled while a log file is on display
     QAction* MenuToolsChart = nullptr;     // opens the chart window
     QAction* MenuToolsProgress = nullptr;  // checkable: the paste box's "27/30" hint
+    QMenu* MnuToolsRecent = nullptr;       // the logs opened last, newest first
 
     // Directly on the window
     QWidget* Line1 = nullptr;
@@ -156,6 +166,8 @@ private:
     void BuildBottomLine(QWidget* client);
     void BuildReportNote(QWidget* client);
     void BuildLoadNote();
+    // Keys, dropped logs and the recent logs (Form1Habits.cpp).
+    void BuildHabits();
     static QLabel* NoteLabel(QWidget* parent);
     void PlainFrames();
 
@@ -172,6 +184,9 @@ private:
     // box, and goes back to its place for a plain text.
     void ShowPosition(const QString& text);
     int CheckedChannel() const;
+    QSettings& ProgramSettings();
+    void RememberLog(const QString& path);
+    void UpdateRecentMenu();
 
     Module1& store_;
     QChar decimalSeparator_;
@@ -187,4 +202,5 @@ private:
     QPointer<ChartWindow> chartWindow_;
     QRect positionPlace_;  // Text2's own place
     QRect fileNamePlace_;  // Text7's own place
+    std::unique_ptr<QSettings> ownSettings_;  // made when first needed, if Settings is null
 };

@@ -12,7 +12,7 @@ ChartWindow* Form1::MenuToolsChart_Click() {
     if (!chartWindow_) {
         // A window of its own that closes with the main window; closing it
         // deletes it, and the next command opens a fresh one.
-        chartWindow_ = new ChartWindow(store_, ChartSettings, this);
+        chartWindow_ = new ChartWindow(store_, &ProgramSettings(), this);
         chartWindow_->setAttribute(Qt::WA_DeleteOnClose);
         connect(chartWindow_, &ChartWindow::FrameClicked, this, [this](int slot) {
             // As if the operator had moved the navigator to that frame.

@@ -73,17 +73,20 @@ void Form1::MenuFileOpen_Click() {
     CommonDialog1.Filter = QStringLiteral("Log Files (Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
     CommonDialog1.FilterIndex = 1;
     CommonDialog1.ShowOpen();
-    store_.LogFileName = CommonDialog1.FileName;
+    OpenLog(CommonDialog1.FileName);
+}
+
+bool Form1::OpenLog(const QString& path) {
+    store_.LogFileName = path;
     Text7->setText(store_.LogFileName);
     // Whatever comes of it, the log followed so far is no longer the one named.
     StopFollow();
     followPath_.clear();
     UpdateFollowCommand();
-    if (store_.LogFileName.isEmpty()) return;
+    if (path.isEmpty()) return false;  // the dialog was cancelled
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     busy_ = true;
-    const QString path = store_.LogFileName;
     const LoadResult result = LoadLogFile(store_, path);
     if (!result.ok()) {
         // The load changed nothing, so there is nothing to refresh; only the
@@ -91,12 +94,14 @@ void Form1::MenuFileOpen_Click() {
         EndBusyPointer();
         TellOperator(windowTitle(), QStringLiteral("The log %1 could not be read: %2.")
                                         .arg(QDir::toNativeSeparators(path), result.error));
-        return;
+        return false;
     }
     followPath_ = path;
     UpdateFollowCommand();
+    RememberLog(path);
     NoteLoad(result);
     AfterLoadRefresh();
+    return true;
 }
 
 void Form1::MenuFileExit_Click() {

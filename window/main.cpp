@@ -2,7 +2,6 @@
 #include "window/Form1.h"
 #include "window/QuitAfterFirstPaint.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QStringList>
 #include <QStyleFactory>
@@ -32,6 +31,19 @@ void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     }
 }
 
+// `zorv1-cw [FILE]`, as a file manager starts it: the log to open, as File >
+// Open would. `--load FILE` is the same, the name scripts have used; after
+// `--` the next word is FILE even if it begins with a hyphen. Other options
+// are passed over, as they always were; of several names the first counts.
+QString LogArgument(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& word = arguments[i];
+        if (word == QStringLiteral("--load") || word == QStringLiteral("--")) return arguments.value(i + 1);
+        if (!word.startsWith(u'-')) return word;
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -48,22 +60,16 @@ int main(int argc, char* argv[]) {
     // One look on every desktop, so the fixed layout looks as drawn.
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    // Two options for measuring and inspecting the window, not for operators:
-    //   --quit-after-show  ends the program once the window has painted itself;
-    //   --load FILE        runs File > Open once, with FILE as the dialog's answer.
     const QStringList arguments = app.arguments();
     Module1 store;
     Form1 form(store);
+    // One option for measuring the window, not for operators: it ends the
+    // program once the window has painted itself.
     if (arguments.contains(QStringLiteral("--quit-after-show"))) new QuitAfterFirstPaint(&form);
-    const qsizetype load = arguments.indexOf(QStringLiteral("--load"));
-    if (load > 0 && load + 1 < arguments.size()) {
-        const QString path = arguments[load + 1];
-        form.CommonDialog1.SetBackend([&form, path](const CommonDialog&) {
-            form.CommonDialog1.SetBackend(nullptr);  // later opens ask the operator
-            return path;
-        });
-        QTimer::singleShot(0, form.MenuFileOpen, &QAction::trigger);
-    }
+    // Opened once the event loop runs, with the window up to hold the message
+    // about a log that cannot be read.
+    if (const QString log = LogArgument(arguments); !log.isEmpty())
+        QTimer::singleShot(0, &form, [&form, log] { form.OpenLog(log); });
     form.show();
     return app.exec();
 }

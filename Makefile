@@ -53,9 +53,10 @@ fuzz: deps
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
-# `make format` applies .clang-format to every C++ file git tracks;
+# `make format` applies .clang-format to every C++ file of the tree (new files
+# not yet added too, so a new file is formatted before its first commit);
 # `make format-check` fails on any file that differs from it (CI runs it).
-CXX_SOURCES = git ls-files -z '*.cpp' '*.h'
+CXX_SOURCES = git ls-files -z --cached --others --exclude-standard '*.cpp' '*.h'
 
 format: deps
 	@$(CXX_SOURCES) | xargs -0 clang-format -i

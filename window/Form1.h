@@ -200,7 +200,7 @@ private:
     std::unique_ptr<PlainFrameSink> followSink_;
     std::unique_ptr<LogFollower> follower_;
     QPointer<ChartWindow> chartWindow_;
-    QRect positionPlace_;  // Text2's own place
-    QRect fileNamePlace_;  // Text7's own place
+    QRect positionPlace_;                     // Text2's own place
+    QRect fileNamePlace_;                     // Text7's own place
     std::unique_ptr<QSettings> ownSettings_;  // made when first needed, if Settings is null
 };

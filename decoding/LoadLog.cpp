@@ -10,6 +10,7 @@ LoadResult LoadLog(Module1& store, QIODevice& log, const QString& infoPath) {
     Module1 loaded = store;
     loaded.InfoPath = infoPath;
     loaded.BeaconCount = 0;
+    loaded.HasOrigins = false;  // the plain rule knows no origins
     LogScanner scanner;
     const bool read = scanner.Scan(log, [&](QStringView frameLine) {
         // Past the store's capacity frames are only counted.

@@ -41,6 +41,7 @@ LoadResult Load(Module1& store, QStringView text, bool editorBreaks) {
     LoadResult result;
     store.InfoPath = PastedTextInfoPath();
     store.BeaconCount = 0;
+    store.HasOrigins = false;  // the plain rule knows no origins
     if (text.isEmpty()) return result;
 
     // The next place of each character that may end a line, found by

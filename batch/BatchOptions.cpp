@@ -20,7 +20,9 @@ bool ParseFrameNumber(const QString& text, BatchOptions& options) {
 
 }  // namespace
 
-const char* BatchOptions::Usage() { return "usage: zorv1-decode [--csv | --report] [--frame N] [FILE]"; }
+const char* BatchOptions::Usage() {
+    return "usage: zorv1-decode [--csv | --json | --report] [--anywhere] [--frame N] [FILE]";
+}
 
 BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
     BatchOptions options;
@@ -33,14 +35,18 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
             onlyFiles = true;
         } else if (!onlyFiles && (arg == u"--help" || arg == u"-h")) {
             options.help = true;
-        } else if (!onlyFiles && (arg == u"--csv" || arg == u"--report")) {
-            const Format format = arg == u"--csv" ? Format::Csv : Format::Report;
+        } else if (!onlyFiles && (arg == u"--csv" || arg == u"--json" || arg == u"--report")) {
+            const Format format = arg == u"--csv"    ? Format::Csv
+                                  : arg == u"--json" ? Format::Json
+                                                     : Format::Report;
             if (haveFormat && format != options.format) {
-                error = QStringLiteral("--csv and --report exclude each other");
+                error = QStringLiteral("--csv, --json and --report exclude each other");
                 return options;
             }
             options.format = format;
             haveFormat = true;
+        } else if (!onlyFiles && arg == u"--anywhere") {
+            options.anywhere = true;
         } else if (!onlyFiles && (arg == u"--frame" || arg.startsWith(u"--frame="))) {
             QString value;
             if (arg == u"--frame") {

@@ -21,7 +21,7 @@ bool ParseFrameNumber(const QString& text, BatchOptions& options) {
 }  // namespace
 
 const char* BatchOptions::Usage() {
-    return "usage: zorv1-decode [--csv | --report] [--frame N | --follow] [FILE]";
+    return "usage: zorv1-decode [--csv | --json | --report] [--anywhere] [--frame N | --follow] [FILE]";
 }
 
 BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
@@ -37,14 +37,18 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
             options.help = true;
         } else if (!onlyFiles && arg == u"--follow") {
             options.follow = true;
-        } else if (!onlyFiles && (arg == u"--csv" || arg == u"--report")) {
-            const Format format = arg == u"--csv" ? Format::Csv : Format::Report;
+        } else if (!onlyFiles && (arg == u"--csv" || arg == u"--json" || arg == u"--report")) {
+            const Format format = arg == u"--csv"    ? Format::Csv
+                                  : arg == u"--json" ? Format::Json
+                                                     : Format::Report;
             if (haveFormat && format != options.format) {
-                error = QStringLiteral("--csv and --report exclude each other");
+                error = QStringLiteral("--csv, --json and --report exclude each other");
                 return options;
             }
             options.format = format;
             haveFormat = true;
+        } else if (!onlyFiles && arg == u"--anywhere") {
+            options.anywhere = true;
         } else if (!onlyFiles && (arg == u"--frame" || arg.startsWith(u"--frame="))) {
             QString value;
             if (arg == u"--frame") {

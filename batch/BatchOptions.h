@@ -6,11 +6,13 @@
 #include <optional>
 
 // Command line of the batch decoder:
-//   zorv1-decode [--csv | --report] [--frame N | --follow] [FILE]
+//   zorv1-decode [--csv | --json | --report] [--anywhere] [--frame N | --follow] [FILE]
 struct BatchOptions {
-    enum class Format { Csv, Report };
+    enum class Format { Csv, Json, Report };
 
     Format format = Format::Csv;
+    // Frames anywhere in the log (FrameFinder) instead of one per line.
+    bool anywhere = false;
     // Only this 1-based frame. Numbers beyond 64 bits select no frame at all.
     std::optional<std::uint64_t> frame;
     bool frameBeyondRange = false;

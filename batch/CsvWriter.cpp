@@ -1,6 +1,7 @@
 #include "batch/CsvWriter.h"
 
 #include "batch/RowWriter.h"
+#include "batch/UtcTimeText.h"
 #include "decoding/FrameFormat.h"
 #include "decoding/HexValue.h"
 #include "presentation/ChannelTable.h"
@@ -83,7 +84,7 @@ CsvWriter::CsvWriter() {
 }
 
 std::string CsvWriter::Header() {
-    std::string line = "frame";
+    std::string line(kFrameColumn);
     for (const ChannelTable::Channel& channel : ChannelTable::kChannels) {
         line += ',';
         line += channel.csvColumn;
@@ -92,8 +93,27 @@ std::string CsvWriter::Header() {
         line += ',';
         line += item.csvColumn;
     }
-    line += ",frame_text\n";
+    line += ',';
+    line += kFrameTextColumn;
+    line += '\n';
     return line;
+}
+
+std::string CsvWriter::OriginHeader() {
+    std::string line(kTimeColumn);
+    line += ',';
+    line += kLineColumn;
+    line += ',';
+    return line + Header();
+}
+
+char* CsvWriter::AppendOrigin(char* out, const FrameOrigin& origin) {
+    out += UtcTimeText(origin.time, out);
+    RowWriter row(out);
+    row.Put(',');
+    row.PutNumber(static_cast<std::uint64_t>(origin.line));
+    row.Put(',');
+    return row.End();
 }
 
 void CsvWriter::Split(QStringView frameLine, Groups& groups) const {

@@ -2,6 +2,7 @@
 
 #include "batch/TextSlot.h"
 
+#include "decoding/FrameOrigin.h"
 #include "presentation/ChannelTable.h"
 
 #include <QStringView>
@@ -31,10 +32,25 @@ public:
     // Room AppendRow needs at `out`: the longest row and the slack of copying
     // whole slots.
     static constexpr std::size_t kMaxRow = 2048;
+    // Room AppendOrigin needs: a time, a line number and two commas.
+    static constexpr std::size_t kMaxOrigin = 64;
+
+    // The columns the tables do not name: the frame number first, the frame
+    // text last, and in the find-anywhere mode the time and line of the
+    // frame's origin before all others. (The JSON writer uses the same names.)
+    static constexpr std::string_view kTimeColumn = "time_utc";
+    static constexpr std::string_view kLineColumn = "line";
+    static constexpr std::string_view kFrameColumn = "frame";
+    static constexpr std::string_view kFrameTextColumn = "frame_text";
 
     CsvWriter();
 
     static std::string Header();
+    // The find-anywhere mode's header: time_utc and line, then Header().
+    static std::string OriginHeader();
+    // Writes the cells "time_utc,line," of `origin` at `out` (the time empty
+    // where the log gives none) and returns their end; AppendRow follows them.
+    static char* AppendOrigin(char* out, const FrameOrigin& origin);
     // Writes the row of `frameLine`, a normalised frame line (30 characters,
     // "ZORV" first), at `out` and returns its end.
     char* AppendRow(char* out, std::uint64_t frameNumber, QStringView frameLine);

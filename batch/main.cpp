@@ -4,8 +4,10 @@
 #include "batch/BatchOptions.h"
 #include "batch/CsvWriter.h"
 #include "batch/FollowLog.h"
+#include "batch/JsonWriter.h"
 #include "batch/LiveInput.h"
 #include "batch/ReportWriter.h"
+#include "decoding/FrameFinder.h"
 #include "decoding/LogScanner.h"
 #include "decoding/OpenLog.h"
 #include "platform/NumberText.h"
@@ -17,12 +19,14 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
 constexpr std::size_t kFlushSize = 1 << 17;
-// The most one frame's row or report block may take.
-constexpr std::size_t kMaxPiece = std::max(CsvWriter::kMaxRow, ReportWriter::kMaxReport);
+// The most one frame's row, object or report block may take.
+constexpr std::size_t kMaxPiece =
+    std::max({CsvWriter::kMaxOrigin + CsvWriter::kMaxRow, JsonWriter::kMaxObject, ReportWriter::kMaxReport});
 
 void Complain(const QString& message) {
     std::fprintf(stderr, "zorv1-decode: %s\n", message.toLocal8Bit().constData());
@@ -65,6 +69,27 @@ private:
     bool ok_ = true;  // no write has failed yet
 };
 
+// Near misses on their way to standard error, one line each, gathered like
+// the output so that a log full of them is not a write per line.
+class Notes {
+public:
+    void Add(const NearMiss& nearMiss) {
+        static constexpr char kPrefix[] = "zorv1-decode: ";
+        if (text_.size() > kFlushSize) Flush();
+        text_.append(kPrefix, sizeof kPrefix - 1);
+        char line[NearMiss::kMaxText];
+        text_.append(line, nearMiss.Write(line));
+        text_ += '\n';
+    }
+    void Flush() {
+        if (!text_.empty()) std::fwrite(text_.data(), 1, text_.size(), stderr);
+        text_.clear();
+    }
+
+private:
+    std::string text_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,9 +108,14 @@ int main(int argc, char** argv) {
                     "Decodes every ZORV-I beacon frame in FILE (standard input when FILE is\n"
                     "absent or \"-\") and writes them as CSV, one row per frame.\n\n"
                     "  --csv        CSV output (the default)\n"
+                    "  --json       JSON Lines: one object per frame, named as the CSV\n"
+                    "               columns, with \"time_utc\" and \"line\"\n"
                     "  --report     the 13-line report of each frame, as the window's info\n"
                     "               file holds it (Windows-1252, CR LF, the locale's\n"
                     "               decimal separator)\n"
+                    "  --anywhere   find frames anywhere: behind time stamps, mid-line and\n"
+                    "               across line breaks; the CSV gains time_utc and line as\n"
+                    "               its first columns; near misses go to standard error\n"
                     "  --frame N    only frame N (1-based); reading stops there\n"
                     "  --follow     go on reading FILE as it grows, like tail -f, until\n"
                     "               interrupted; a truncated or rotated FILE is read again\n"
@@ -110,12 +140,13 @@ int main(int argc, char** argv) {
     }
 
     const bool report = options.format == BatchOptions::Format::Report;
+    const bool json = options.format == BatchOptions::Format::Json;
     const QChar separator = NumberText::UserDecimalSeparator();
     Output out;
-    if (!report) out.Append(CsvWriter::Header());
+    if (options.format == BatchOptions::Format::Csv)
+        out.Append(options.anywhere ? CsvWriter::OriginHeader() : CsvWriter::Header());
     bool written = true;
     std::uint64_t frameNumber = 0;
-    LogScanner scanner;
     CsvWriter csv;
     std::optional<ReportWriter> reports;
     if (report) reports.emplace(separator);
@@ -123,27 +154,62 @@ int main(int argc, char** argv) {
     // one read gave goes out before the next read, which may wait, so rows
     // appear as their frames come and a kill loses none. A regular file keeps
     // its output in large blocks.
+    Notes notes;
     std::optional<LiveInput> live;
     if (input.isSequential()) {
         live.emplace(input.handle(), [&] {
+            notes.Flush();
             if (!out.Empty()) written = out.FlushNow() && written;
         });
     }
-    const bool read = scanner.Scan(live ? static_cast<QIODevice&>(*live) : input, [&](QStringView frameLine) {
-        ++frameNumber;
-        if (options.frameBeyondRange || (options.frame && *options.frame != frameNumber)) return;
-        if (report) {
-            out.Commit(reports->AppendReport(out.Room(), frameLine));
-        } else {
-            out.Commit(csv.AppendRow(out.Room(), frameNumber, frameLine));
-        }
-        if (out.Full()) written = out.Flush() && written;
-        // The one frame asked for is out: nothing after it is read.
-        if (options.frame) scanner.Stop();
-    });
+    QIODevice& device = live ? static_cast<QIODevice&>(*live) : input;
+    bool read = true;
+    QString readError;
+    if (options.anywhere) {
+        FrameFinder finder;
+        FrameFinder::Handlers handlers;
+        handlers.onFrame = [&](QStringView frameLine, const FrameOrigin& origin) {
+            const auto number = static_cast<std::uint64_t>(origin.number);
+            if (options.frameBeyondRange || (options.frame && *options.frame != number)) return;
+            if (report) {
+                out.Commit(reports->AppendReport(out.Room(), frameLine));
+            } else if (json) {
+                out.Commit(JsonWriter::AppendObject(out.Room(), number, frameLine, origin.line, origin.time));
+            } else {
+                out.Commit(csv.AppendRow(CsvWriter::AppendOrigin(out.Room(), origin), number, frameLine));
+            }
+            if (out.Full()) written = out.Flush() && written;
+            if (options.frame) finder.Stop();
+        };
+        // Told as they come, one line each; they do not change the exit status.
+        handlers.onNearMiss = [&](const NearMiss& nearMiss) { notes.Add(nearMiss); };
+        read = finder.Scan(device, handlers);
+        notes.Flush();
+        readError = finder.ErrorString();
+    } else {
+        LogScanner scanner;
+        // Only the JSON objects name the frame's line.
+        scanner.CountLines(json);
+        read = scanner.Scan(device, [&](QStringView frameLine) {
+            ++frameNumber;
+            if (options.frameBeyondRange || (options.frame && *options.frame != frameNumber)) return;
+            if (report) {
+                out.Commit(reports->AppendReport(out.Room(), frameLine));
+            } else if (json) {
+                out.Commit(JsonWriter::AppendObject(out.Room(), frameNumber, frameLine,
+                                                    scanner.FrameLineNumber(), QDateTime()));
+            } else {
+                out.Commit(csv.AppendRow(out.Room(), frameNumber, frameLine));
+            }
+            if (out.Full()) written = out.Flush() && written;
+            // The one frame asked for is out: nothing after it is read.
+            if (options.frame) scanner.Stop();
+        });
+        readError = scanner.ErrorString();
+    }
     written = out.Flush() && written;
     if (!read) {
-        Complain(QStringLiteral("cannot read %1: %2").arg(inputName, scanner.ErrorString()));
+        Complain(QStringLiteral("cannot read %1: %2").arg(inputName, readError));
         return 1;
     }
     if (!written || std::fflush(stdout) != 0) {

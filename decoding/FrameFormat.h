@@ -9,7 +9,7 @@
 // The beacon frame: "ZORV" and eleven fields at fixed places, 30 characters
 // after normalisation, hexadecimal throughout, no separators and no checksum.
 //
-// This header is the frame rule. Four fast paths restate parts of it for
+// This header is the frame rule. Five fast paths restate parts of it for
 // speed, and must change with it:
 // - MarkerPrefix: which raw lines can normalise to a line starting "ZORV"
 //   (first non-blank characters z, o, r, v in either case);
@@ -19,9 +19,14 @@
 // - CsvWriter (batch/): the field reading of two-character fields by a table
 //   filled from HexValue, and the frame text's grouping;
 // - ReportWriter (batch/): the same table, and one prepared report text per
-//   value of each two-character field (it refuses wider number fields).
+//   value of each two-character field (it refuses wider number fields);
+// - FrameFinder (the find-anywhere mode): Normalize one character at a time
+//   (a-z upper-cased in place, any other character upper-cased alone, which
+//   for upper case gives what the whole line would), and the marker and the
+//   30-character length; its field-width check takes the widths from Fields().
 // The log-reader fuzz target and the scanner tests compare the first two with
-// a plain reading of this rule; the batch decoder tests compare the CSV with an
+// a plain reading of this rule (the finder's tests compare it with the plain
+// rule on clean logs); the batch decoder tests compare the CSV with an
 // independent decoder; the report-writer tests and fuzz target compare each
 // prepared report with the window's.
 namespace FrameFormat {

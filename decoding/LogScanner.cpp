@@ -87,7 +87,40 @@ LineMasks ScanBlock(const char* base, const char* end) {
     return m;
 }
 
+// The line ends (CR, LF, or CR LF counted once) among [p, end); `afterCr`
+// carries a CR at the end of one range over to a LF at the start of the next.
+qint64 CountLineEnds(const char* p, const char* end, bool& afterCr) {
+    qint64 count = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 64; p += 64) {
+        std::uint64_t crs = 0;
+        std::uint64_t lfs = 0;
+        for (int i = 0; i < 4; ++i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            crs |= std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))) << (16 * i);
+            lfs |= std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * i);
+        }
+        const std::uint64_t pairs = ((crs << 1) | (afterCr ? 1 : 0)) & lfs;
+        count += __builtin_popcountll(crs) + __builtin_popcountll(lfs) - __builtin_popcountll(pairs);
+        afterCr = (crs >> 63) != 0;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\n') count += afterCr ? 0 : 1;
+        else if (*p == '\r') ++count;
+        afterCr = *p == '\r';
+    }
+    return count;
+}
+
 }  // namespace
+
+void LogScanner::CountLinesTo(const char* p) {
+    linesEnded_ += CountLineEnds(countFrom_, p, countAfterCr_);
+    countFrom_ = p;
+}
 
 void LogScanner::Reset() {
     state_ = State::Prefix;
@@ -97,8 +130,13 @@ void LogScanner::Reset() {
     high_ = 0;
 }
 
-void LogScanner::EndLine() {
+void LogScanner::EndLine(const char* lineEnd) {
     if (state_ == State::Collect) {
+        if (countLines_) {
+            // The line ends at `lineEnd`, or at the end of the log (counted).
+            if (lineEnd) CountLinesTo(lineEnd);
+            frameLine_ = linesEnded_ + 1;
+        }
         if ((high_ & 0x80) == 0) {
             // ASCII: upper-casing touches a-z only and there is no slashed O,
             // so the kept bytes upper-cased are the normalised line.
@@ -191,11 +229,12 @@ const char* LogScanner::CollectAscii(const char* p, const char* end) {
     }
     keptSize_ = kept;
     afterCr_ = *eol == '\r';
-    EndLine();
+    EndLine(eol);
     return eol + 1;
 }
 
 void LogScanner::Process(const char* p, const char* end) {
+    if (countLines_) countFrom_ = p;
     while (p < end && !stopped_) {
         if (afterCr_) {
             afterCr_ = false;
@@ -250,13 +289,14 @@ void LogScanner::Process(const char* p, const char* end) {
                 kept_[keptSize_++] = static_cast<char>(c);
             }
             if (state_ == State::Collect && p < end) {
-                afterCr_ = *p++ == '\r';
-                EndLine();
+                afterCr_ = *p == '\r';
+                EndLine(p++);
             }
             break;
         }
         }
     }
+    if (countLines_) CountLinesTo(end);
 }
 
 void LogScanner::Begin(const FrameHandler& onFrame) {
@@ -266,6 +306,9 @@ void LogScanner::Begin(const FrameHandler& onFrame) {
     stopped_ = false;
     atStart_ = true;
     bomHeld_ = 0;
+    linesEnded_ = 0;
+    countAfterCr_ = false;
+    frameLine_ = 0;
     error_.clear();
 }
 

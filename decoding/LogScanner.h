@@ -47,6 +47,14 @@ public:
     // rest of a pipe.
     void Stop() { stopped_ = true; }
 
+    // Opt-in, before Begin or Scan: count the lines, so that FrameLineNumber()
+    // gives, during the frame handler, the 1-based line of the frame handed
+    // over. Off (the default) it costs one untaken branch per frame and per
+    // piece fed: the line ends are counted only in a separate pass over each
+    // piece, never in the reading itself.
+    void CountLines(bool on) { countLines_ = on; }
+    qint64 FrameLineNumber() const { return frameLine_; }
+
     static constexpr qsizetype kChunkSize = 1 << 17;
     // 30 UTF-16 units come from at most 120 bytes of UTF-8.
     static constexpr std::size_t kMaxKept = 120;
@@ -57,8 +65,9 @@ private:
     void Process(const char* p, const char* end);
     const char* SkipNoise(const char* p, const char* end);
     const char* CollectAscii(const char* p, const char* end);
-    void EndLine();
+    void EndLine(const char* lineEnd = nullptr);
     void Reset();
+    void CountLinesTo(const char* p);
 
     const FrameHandler* onFrame_ = nullptr;
     State state_ = State::Prefix;
@@ -71,6 +80,11 @@ private:
     bool stopped_ = false;    // the handler asked for no more frames
     bool atStart_ = true;     // only bytes of a byte order mark fed since Begin
     int bomHeld_ = 0;         // how many of them
+    bool countLines_ = false;
+    const char* countFrom_ = nullptr;  // first byte of the piece at hand not yet counted
+    qint64 linesEnded_ = 0;            // line ends before it
+    bool countAfterCr_ = false;        // the byte before it was a CR
+    qint64 frameLine_ = 0;
     std::vector<char> buffer_;
     QString frame_;
     QString error_;

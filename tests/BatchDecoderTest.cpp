@@ -3,7 +3,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -196,7 +200,10 @@ TEST_P(BatchLiveTest, OutputAsFramesCome) {
 INSTANTIATE_TEST_SUITE_P(Cases, BatchLiveTest,
                          testing::Values(LiveCase{"StandardInputCsv", {}, false},
                                          LiveCase{"StandardInputReport", {"--report"}, false},
-                                         LiveCase{"NamedPipeCsv", {"--csv"}, true}),
+                                         LiveCase{"NamedPipeCsv", {"--csv"}, true},
+                                         LiveCase{"StandardInputJson", {"--json"}, false},
+                                         LiveCase{"AnywhereCsv", {"--anywhere"}, false},
+                                         LiveCase{"AnywhereJsonNamedPipe", {"--anywhere", "--json"}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --frame N reads no further than frame N: the decoder ends with its row
@@ -308,7 +315,199 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"TwoFiles", {"a", "b"}, 2, "zorv1-decode: "},
         ExitCase{"EmptyFileName", {""}, 2, "zorv1-decode: FILE is an empty name"},
         ExitCase{"EmptyFileNameAfterDashes", {"--csv", "--", ""}, 2, "zorv1-decode: FILE is an empty name"},
-        ExitCase{"CsvAndReport", {"--csv", "--report"}, 2, "zorv1-decode: "}),
+        ExitCase{"CsvAndReport", {"--csv", "--report"}, 2, "zorv1-decode: "},
+        ExitCase{"CsvAndJson", {"--csv", "--json"}, 2, "zorv1-decode: --csv, --json and --report exclude"},
+        ExitCase{"JsonAndReport", {"--json", "--anywhere", "--report"}, 2, "zorv1-decode: "},
+        ExitCase{"AnywhereEmptyInput", {"--anywhere"}, 0, ""},
+        ExitCase{
+            "AnywhereMissingFile", {"--anywhere", "/nonexistent/pass.txt"}, 1, "zorv1-decode: cannot read "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- Find anywhere (--anywhere) and JSON Lines (--json) ----------------------
+
+const QByteArray kOriginHeader = "time_utc,line," + kHeader;
+
+// The logs and what must come out of them, written by
+// tests/data/real-logs/make_real_logs.py from what it put in.
+class BatchAnywhereTest : public testing::TestWithParam<const char*> {};
+
+QString RealLog(const char* name, const char* extension) {
+    return QStringLiteral("tests/data/real-logs/%1.%2").arg(QLatin1String(name), QLatin1String(extension));
+}
+
+TEST_P(BatchAnywhereTest, CsvAndNearMisses) {
+    const QByteArray csv = Fixture(RealLog(GetParam(), "csv"));
+    const QByteArray nearMisses = Fixture(RealLog(GetParam(), "stderr"));
+    ASSERT_TRUE(csv.startsWith(kOriginHeader));
+    const Result file =
+        Decode({"--anywhere", QStringLiteral(ZORV_SOURCE_DIR "/") + RealLog(GetParam(), "txt")});
+    EXPECT_EQ(file.exitCode, 0);
+    EXPECT_EQ(file.out, csv);
+    EXPECT_EQ(file.err, nearMisses);
+    // Through a pipe, read as it comes.
+    const Result piped = Decode({"--csv", "--anywhere"}, Fixture(RealLog(GetParam(), "txt")));
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_EQ(piped.out, csv);
+    EXPECT_EQ(piped.err, nearMisses);
+}
+
+// The CSV's cells, split at commas outside quotes.
+QStringList CsvCells(const QString& line) {
+    QStringList cells{QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u'"') {
+            if (quoted && i + 1 < line.size() && line[i + 1] == u'"') {
+                cells.last() += c;
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (c == u',' && !quoted) {
+            cells << QString();
+        } else {
+            cells.last() += c;
+        }
+    }
+    return cells;
+}
+
+// Each JSON object holds the CSV row's cells under the CSV's column names, in
+// the same order: texts as strings, numbers as numbers, an unknown time as null.
+void ExpectJsonMatchesCsv(const QByteArray& json, const QByteArray& csv, const std::string& what) {
+    const QList<QByteArray> objects = json.split('\n');
+    const QList<QByteArray> rows = csv.split('\n');
+    ASSERT_EQ(objects.size() + 1, rows.size()) << what;  // no header
+    const QStringList columns = QString::fromUtf8(rows[0]).split(u',');
+    static const QRegularExpression kKey(QStringLiteral("\"([a-z0-9_]+)\":"));
+    for (qsizetype i = 1; i + 1 < rows.size(); ++i) {
+        const QByteArray& text = objects[i - 1];
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << what << " " << text.toStdString();
+        const QJsonObject object = document.object();
+        const QStringList cells = CsvCells(QString::fromUtf8(rows[i]));
+        ASSERT_EQ(cells.size(), columns.size()) << what;
+        QStringList keys;
+        for (const auto& match : kKey.globalMatch(QString::fromUtf8(text))) keys << match.captured(1);
+        EXPECT_EQ(keys, columns) << what;
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const QJsonValue value = object.value(columns[c]);
+            if (columns[c] == u"time_utc" && cells[c].isEmpty()) {
+                EXPECT_TRUE(value.isNull()) << what << " " << i;
+            } else if (value.isDouble()) {
+                bool number = false;
+                EXPECT_EQ(value.toDouble(), cells[c].toDouble(&number))
+                    << what << " " << columns[c].toStdString();
+                EXPECT_TRUE(number) << what << " " << columns[c].toStdString();
+            } else {
+                ASSERT_TRUE(value.isString()) << what << " " << columns[c].toStdString();
+                EXPECT_EQ(value.toString(), cells[c]) << what << " " << columns[c].toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(objects.last().isEmpty()) << what;
+}
+
+TEST_P(BatchAnywhereTest, JsonAsTheCsv) {
+    const QString log = QStringLiteral(ZORV_SOURCE_DIR "/") + RealLog(GetParam(), "txt");
+    const Result json = Decode({"--anywhere", "--json", log});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(json.err, Fixture(RealLog(GetParam(), "stderr")));
+    ExpectJsonMatchesCsv(json.out, Fixture(RealLog(GetParam(), "csv")), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(RealLogs, BatchAnywhereTest,
+                         testing::Values("fldigi", "wrapped-40", "wrapped-64", "copy-errors", "mixed-times"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+// Without --anywhere, the JSON objects have the plain rule's frames, the line
+// each stands on and no time.
+TEST(BatchDecoderTest, JsonOfThePlainRule) {
+    const QString log = QStringLiteral(ZORV_SOURCE_DIR "/samples/pass1.txt");
+    const Result json = Decode({"--json", log});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_TRUE(json.err.isEmpty());
+    // The plain CSV with the lines of pass1.txt's frames in front.
+    const QList<QByteArray> rows = Fixture("tests/data/pass1.csv").split('\n');
+    const int lines[] = {7, 9, 13, 15, 20, 22, 25, 27, 29, 33, 37, 41};
+    ASSERT_EQ(rows.size(), 14);
+    QByteArray csv = "time_utc,line," + rows[0] + "\n";
+    for (int i = 0; i < 12; ++i) csv += "," + QByteArray::number(lines[i]) + "," + rows[i + 1] + "\n";
+    ExpectJsonMatchesCsv(json.out, csv, "pass1");
+    EXPECT_EQ(Decode({"--json"}, Fixture("samples/pass1-utf8.txt")).out, json.out);
+}
+
+TEST(BatchDecoderTest, JsonWorkedRecord) {
+    const Result run = Decode(
+        {"--json"}, "noise\r\nzorv 9c c4 50 a3 b2 \xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8 1a2c 80 00 5e 60\n");
+    EXPECT_EQ(
+        run.out,
+        "{\"time_utc\":null,\"line\":2,\"frame\":1,\"s_meter_v\":1.9821176470588238,"
+        "\"battery_v\":4.980705882352942,\"battery_ma\":116.29247058823528,\"bus33_v\":4.142117647058823,"
+        "\"solar_v\":4.523294117647059,\"uplink_command\":\"0000\",\"status_word\":\"1A2C\","
+        "\"sun_threshold\":128,\"sun_status\":0,\"temp_eps_c\":41.2774,\"temp_comm_c\":41.007000000000005,"
+        "\"fm_transmitter_power\":\"OFF\",\"protocol\":\"AX.25\",\"operation_mode\":\"NO MONITOR\","
+        "\"memory_status\":\"WRITE\",\"packet_interval\":\"3 sec\",\"sensor_flag\":\"ACQUIRING\","
+        "\"antenna_flag\":\"COMPLETE\",\"paddle_flag\":\"NOT YET\",\"sun_sensor_power\":\"ON\","
+        "\"sun_sensor_mode\":\"AUTO\",\"sun_sensor_threshold\":\"0\","
+        "\"frame_text\":\"ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60\"}\n");
+    const Result stamped =
+        Decode({"--json", "--anywhere"}, "2026-12-12T22:41:07.25Z ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60");
+    EXPECT_TRUE(stamped.out.startsWith("{\"time_utc\":\"2026-12-12T22:41:07.250Z\",\"line\":1,\"frame\":1,"));
+}
+
+// Quotes, backslashes and control characters of a frame are escaped; the
+// object stays valid JSON and gives the texts back.
+TEST(BatchDecoderTest, JsonEscapes) {
+    const QByteArray line = "ZORV\"\\\x01\x1F\t\xC3\xA4" + QByteArray(20, '0') + "\n";
+    const Result run = Decode({"--json"}, line);
+    EXPECT_TRUE(run.out.contains("\"uplink_command\":\"0000\""));
+    EXPECT_TRUE(run.out.contains("\"frame_text\":\"ZORV \\\"\\\\ \\u0001\\u001f \\u0009\xC3\x84 00 00 "))
+        << run.out.toStdString();
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(run.out, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    EXPECT_EQ(object.value("frame_text").toString(),
+              QString::fromUtf8("ZORV \"\\ \x01\x1F \t\xC3\x84 00 00 0000 0000 00 00 00 00"));
+}
+
+// --report and --frame with --anywhere: the frames found, numbered as found;
+// near misses up to where reading stops.
+TEST(BatchDecoderTest, AnywhereWithReportAndFrame) {
+    const QString log = QStringLiteral(ZORV_SOURCE_DIR "/tests/data/real-logs/copy-errors.txt");
+    const QList<QByteArray> rows = Fixture("tests/data/real-logs/copy-errors.csv").split('\n');
+    const Result third = Decode({"--anywhere", "--frame", "3", log});
+    EXPECT_EQ(third.exitCode, 0);
+    EXPECT_EQ(third.out, kOriginHeader + rows[3] + "\n");
+    EXPECT_EQ(third.err, "zorv1-decode: line 3: field 6 has 3 digits\n"
+                         "zorv1-decode: line 5: field 3 has 3 digits\n"
+                         "zorv1-decode: line 7: 14 characters after ZORV\n"
+                         "zorv1-decode: line 9: field 11 has 3 digits\n"
+                         "zorv1-decode: line 10: 25 characters after ZORV\n");
+    // The report of a frame found anywhere is the report of its frame line.
+    const QByteArray frameText = CsvCells(QString::fromUtf8(rows[3])).last().toLatin1();
+    const Result report = Decode({"--anywhere", "--report", "--frame=3", log});
+    EXPECT_EQ(report.out, Decode({"--report"}, frameText + "\r\n").out);
+    EXPECT_TRUE(report.out.startsWith(frameText + "\r\n"));
+    const Result all = Decode({"--anywhere", "--report", log});
+    EXPECT_EQ(all.out.count("\r\n"), 13 * 5);
+    EXPECT_EQ(all.err, Fixture("tests/data/real-logs/copy-errors.stderr"));
+    const Result none = Decode({"--anywhere", "--frame", "6", log});
+    EXPECT_EQ(none.out, kOriginHeader);
+}
+
+TEST(BatchDecoderTest, HelpNamesEveryOption) {
+    const Result help = Decode({"--help"});
+    for (const char* option : {"--csv", "--json", "--report", "--anywhere", "--frame N", "time_utc"})
+        EXPECT_TRUE(help.out.contains(option)) << option;
+    EXPECT_TRUE(help.out.startsWith(
+        "usage: zorv1-decode [--csv | --json | --report] [--anywhere] [--frame N | --follow] [FILE]\n"));
+}
 
 }  // namespace

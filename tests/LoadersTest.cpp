@@ -1,5 +1,7 @@
 #include "decoding/FrameFormat.h"
 #include "decoding/InfoPath.h"
+#include "decoding/LoadLog.h"
+#include "decoding/LoadLogAnywhere.h"
 #include "decoding/LoadLogFile.h"
 #include "decoding/LoadPastedText.h"
 #include "decoding/Module1.h"
@@ -9,6 +11,8 @@
 #include "tests/support/FrameLines.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempWorkingDir.h"
+#include "tests/support/TrickleDevice.h"
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -17,6 +21,8 @@
 #include <algorithm>
 #include <random>
 #include <vector>
+
+inline void PrintTo(const NearMiss& nearMiss, std::ostream* os) { *os << nearMiss.Text().toStdString(); }
 
 namespace {
 
@@ -261,6 +267,85 @@ TEST(InfoHeaderTest, Bytes) {
     EXPECT_EQ(lines[1], QByteArray(52, '=') + '\r');
     EXPECT_EQ(lines[2], "\r");
     EXPECT_EQ(lines[3], "");
+}
+
+// --- The find-anywhere load ---------------------------------------------------
+
+LoadResult LoadAnywhere(Module1& store, const QByteArray& bytes) {
+    QBuffer log;
+    log.setData(bytes);
+    log.open(QIODevice::ReadOnly);
+    return LoadLogAnywhere(store, log, QStringLiteral("anywhere.info"));
+}
+
+// Frames behind stamps, split over lines: the first 200 in the slots with
+// their origins, the rest counted; the near misses in the result.
+TEST(LoadLogAnywhereTest, FillsSlotsAndOrigins) {
+    QByteArray log = "2026-12-12 22:40:00 pass start\n";
+    for (int n = 1; n <= 230; ++n) {
+        const QByteArray frame = Frame(n).toLatin1();
+        log += QByteArray("22:41:") + QByteArray::number(n % 60).rightJustified(2, '0') + " qsb " +
+               frame.left(13) + "\n" + frame.mid(13) + "\n";
+        if (n % 100 == 0) log += "ZORV 12 34\n";
+    }
+    Module1 store;
+    const LoadResult result = LoadAnywhere(store, log);
+    EXPECT_TRUE(result.ok());
+    ASSERT_EQ(store.BeaconCount, 200);
+    EXPECT_EQ(result.passedOver, 30);
+    EXPECT_TRUE(store.HasOrigins);
+    EXPECT_EQ(store.InfoPath, u"anywhere.info");
+    for (int n : {1, 59, 100, 101, 200}) {
+        EXPECT_EQ(store.Beacon(n), FrameFormat::Decode(Frame(n))) << n;
+        const FrameOrigin& origin = store.Origin(n);
+        EXPECT_EQ(origin.number, n);
+        EXPECT_EQ(origin.line, 2 * n + (n > 100 ? 1 : 0)) << n;
+        EXPECT_EQ(origin.time, QDateTime(QDate(2026, 12, 12), QTime(22, 41, n % 60), Qt::UTC)) << n;
+    }
+    ASSERT_EQ(result.nearMissCount, 2);
+    // "ZORV 12 34", then "qsb" on the next line after its stamp.
+    EXPECT_EQ(result.nearMisses,
+              QList<NearMiss>({{NearMiss::Kind::Short, 202, 7, 0}, {NearMiss::Kind::Short, 403, 7, 0}}));
+    // A plain load after it: no origins.
+    QBuffer plain;
+    plain.setData(Frames(3).toLatin1());
+    plain.open(QIODevice::ReadOnly);
+    LoadLog(store, plain, QStringLiteral("plain.info"));
+    EXPECT_EQ(store.BeaconCount, 3);
+    EXPECT_FALSE(store.HasOrigins);
+    LoadAnywhere(store, log);
+    LoadPastedText(store, Frames(2));
+    EXPECT_FALSE(store.HasOrigins);
+}
+
+// However many near misses, the list keeps the first LoadResult::kMaxNearMisses.
+TEST(LoadLogAnywhereTest, NearMissListIsCapped) {
+    QByteArray log;
+    for (int i = 0; i < 3000; ++i) log += "ZORV\n";
+    log += Frame(7).toLatin1();
+    Module1 store;
+    const LoadResult result = LoadAnywhere(store, log);
+    EXPECT_EQ(result.nearMissCount, 3000);
+    ASSERT_EQ(result.nearMisses.size(), LoadResult::kMaxNearMisses);
+    EXPECT_EQ(result.nearMisses.last().line, LoadResult::kMaxNearMisses);
+    EXPECT_EQ(store.BeaconCount, 1);
+    EXPECT_EQ(store.Origin(1).line, 3001);
+    EXPECT_FALSE(store.Origin(1).time.isValid());
+}
+
+TEST(LoadLogAnywhereTest, ReadErrorChangesNothing) {
+    Module1 store;
+    LoadPastedText(store, Frames(4));
+    const Module1 before = store;
+    TrickleDevice failing(Frames(10).toLatin1(), 64, 200);
+    const LoadResult result = LoadLogAnywhere(store, failing, QStringLiteral("x.info"));
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error, u"Input/output error");
+    EXPECT_EQ(result.nearMissCount, 0);
+    EXPECT_EQ(store.BeaconCount, before.BeaconCount);
+    EXPECT_EQ(store.InfoPath, before.InfoPath);
+    EXPECT_FALSE(store.HasOrigins);
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(store.Beacon(n), before.Beacon(n));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QStringList>
 #include <algorithm>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,47 @@ TEST(LogScannerTest, StopEndsTheScanAtThatFrame) {
         scanner.Stop();
     }));
     EXPECT_EQ(lines, QStringList{kFrameText});
+}
+
+// The opt-in line count gives each frame's line, whatever the line ends and
+// however the log is cut into pieces; off, it gives nothing.
+TEST(LogScannerTest, CountsLinesWhenAsked) {
+    std::mt19937 random(4);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    static const char* const kEnds[] = {"\n", "\r\n", "\r"};
+    for (int round = 0; round < 50; ++round) {
+        QByteArray log;
+        std::vector<qint64> expected;
+        const int lines = 1 + pick(300);
+        for (int line = 1; line <= lines; ++line) {
+            if (pick(4) == 0) {
+                log += kFrame;
+                expected.push_back(line);
+            } else {
+                // Never empty: a CR, an empty line and a LF would be one line end.
+                log += QByteArray(1 + pick(150), "xy \xC3"[pick(4)]);
+            }
+            if (line < lines || pick(2)) log += kEnds[pick(3)];
+        }
+        for (const qsizetype piece : {qsizetype(1), qsizetype(7), qsizetype(64), log.size() + 1}) {
+            LogScanner scanner;
+            scanner.CountLines(true);
+            std::vector<qint64> got;
+            const LogScanner::FrameHandler onFrame = [&](QStringView) {
+                got.push_back(scanner.FrameLineNumber());
+            };
+            scanner.Begin(onFrame);
+            for (qsizetype at = 0; at < log.size(); at += piece)
+                scanner.Feed(log.constData() + at, std::min(piece, log.size() - at));
+            scanner.Finish();
+            ASSERT_EQ(got, expected) << round << " " << piece;
+        }
+    }
+    LogScanner scanner;
+    std::vector<qint64> got;
+    TrickleDevice device("x\n" + kFrame, 5);
+    EXPECT_TRUE(scanner.Scan(device, [&](QStringView) { got.push_back(scanner.FrameLineNumber()); }));
+    EXPECT_EQ(got, std::vector<qint64>{0});
 }
 
 TEST(LogScannerTest, ReadErrorIsReported) {

@@ -2,7 +2,8 @@
 """Writes the expected CSV of a receiver log, computed independently of the C++
 code: its own line splitting, normalisation and calibration, Python's shortest
 round-trip float text. Used to produce the fixtures the batch decoder's output
-is compared with byte for byte:  make_expected_csv.py LOG > EXPECTED.csv"""
+is compared with byte for byte:  make_expected_csv.py LOG > EXPECTED.csv
+(real-logs/make_real_logs.py imports its row writer.)"""
 import re
 import sys
 
@@ -67,17 +68,25 @@ def row(n, f):
     return ",".join(cells) + "\n"
 
 
-data = open(sys.argv[1], "rb").read()
-if data.startswith(b"\xef\xbb\xbf"):
-    data = data[3:]
-out = ["frame,s_meter_v,battery_v,battery_ma,bus33_v,solar_v,uplink_command,status_word,"
-       "sun_threshold,sun_status,temp_eps_c,temp_comm_c,fm_transmitter_power,protocol,"
-       "operation_mode,memory_status,packet_interval,sensor_flag,antenna_flag,paddle_flag,"
-       "sun_sensor_power,sun_sensor_mode,sun_sensor_threshold,frame_text\n"]
-n = 0
-for line in lines(data):
-    norm = line.upper().replace(" ", "").replace("\u00d8", "0")
-    if len(norm) == 30 and norm.startswith("ZORV"):
-        n += 1
-        out.append(row(n, norm))
-sys.stdout.write("".join(out))
+HEADER = ("frame,s_meter_v,battery_v,battery_ma,bus33_v,solar_v,uplink_command,status_word,"
+          "sun_threshold,sun_status,temp_eps_c,temp_comm_c,fm_transmitter_power,protocol,"
+          "operation_mode,memory_status,packet_interval,sensor_flag,antenna_flag,paddle_flag,"
+          "sun_sensor_power,sun_sensor_mode,sun_sensor_threshold,frame_text\n")
+
+
+def main():
+    data = open(sys.argv[1], "rb").read()
+    if data.startswith(b"\xef\xbb\xbf"):
+        data = data[3:]
+    out = [HEADER]
+    n = 0
+    for line in lines(data):
+        norm = line.upper().replace(" ", "").replace("\u00d8", "0")
+        if len(norm) == 30 and norm.startswith("ZORV"):
+            n += 1
+            out.append(row(n, norm))
+    sys.stdout.write("".join(out))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,152 @@
+#include "decoding/FrameTrack.h"
+
+#include "decoding/FrameFormat.h"
+
+#include <stdexcept>
+
+namespace {
+constexpr int kAfterMarker = FrameFormat::kLength - 4;
+}
+
+void FrameTrack::Queue::Push(const Event& event) {
+    // The owner empties the queue after every character or decides the line
+    // well before this (FrameFinder::kMaxPendingEvents).
+    if (size_ == kCapacity) throw std::logic_error("FrameTrack: event queue overflow");
+    events_[(head_ + size_) % kCapacity] = event;
+    ++size_;
+}
+
+void FrameTrack::Follow(const FrameTrack& other) {
+    line_ = other.line_;
+    state_ = other.state_;
+    gap_ = other.gap_;
+    held_ = other.held_;
+    heldGaps_ = other.heldGaps_;
+    heldWhere_ = other.heldWhere_;
+    where_ = other.where_;
+    count_ = other.count_;
+    blankGaps_ = other.blankGaps_;
+    text_ = other.text_;
+    check_ = other.check_;
+}
+
+void FrameTrack::Reset() {
+    state_ = State::Closed;
+    gap_ = Gap::None;
+    held_ = 0;
+    count_ = 0;
+    blankGaps_ = 0;
+    check_.Reset();
+}
+
+void FrameTrack::CharSlow(char16_t c) {
+    const Gap gap = gap_;
+    gap_ = Gap::None;
+    if (c == FrameFormat::kMarker[held_]) {
+        if (held_ == 0) heldWhere_ = *line_;
+        heldGaps_[held_] = gap;
+        if (++held_ == 4) {
+            held_ = 0;
+            Marker();
+        }
+        return;
+    }
+    if (held_ > 0) {
+        // Not a marker after all: the letters held are characters.
+        const int held = held_;
+        held_ = 0;
+        for (int i = 0; i < held; ++i) Add(FrameFormat::kMarker[i], heldGaps_[i]);
+        if (c == u'Z') {
+            heldWhere_ = *line_;
+            heldGaps_[0] = gap;
+            held_ = 1;
+            return;
+        }
+    }
+    Add(c, gap);
+}
+
+void FrameTrack::End() {
+    const int held = held_;
+    held_ = 0;
+    for (int i = 0; i < held; ++i) Add(FrameFormat::kMarker[i], heldGaps_[i]);
+    Finalize();
+    gap_ = Gap::None;
+}
+
+void FrameTrack::Marker() {
+    Finalize();
+    state_ = State::Collecting;
+    where_ = heldWhere_;
+    count_ = 0;
+    blankGaps_ = 0;
+    check_.Reset();
+}
+
+void FrameTrack::Add(char16_t c, Gap gap) {
+    switch (state_) {
+    case State::Closed: return;
+    case State::Collecting:
+        text_[static_cast<std::size_t>(4 + count_)] = c;
+        if (count_ > 0 && gap == Gap::Blank) ++blankGaps_;
+        check_.Feed(gap);
+        if (++count_ < kAfterMarker) return;
+        if (blankGaps_ < kMinBlankGaps) {
+            // A copy without the blanks: 26 characters are a frame.
+            EmitFrame();
+            state_ = State::Closed;
+            return;
+        }
+        state_ = State::Trailing;
+        Resolve();
+        return;
+    case State::Trailing:
+        check_.Feed(gap);
+        Resolve();
+        return;
+    }
+}
+
+void FrameTrack::EndTrailing() {
+    check_.End();
+    Resolve();
+}
+
+void FrameTrack::Resolve() {
+    switch (check_.Verdict()) {
+    case FieldWidthCheck::State::Passed: EmitFrame(); break;
+    case FieldWidthCheck::State::Wrong:
+        EmitNearMiss(NearMiss::Kind::Field, check_.Count(), check_.Field());
+        break;
+    case FieldWidthCheck::State::Open:
+    case FieldWidthCheck::State::Measuring: return;
+    }
+    state_ = State::Closed;
+}
+
+void FrameTrack::Finalize() {
+    if (state_ == State::Collecting) {
+        EmitNearMiss(NearMiss::Kind::Short, count_, 0);
+    } else if (state_ == State::Trailing) {
+        check_.End();
+        Resolve();
+    }
+    state_ = State::Closed;
+}
+
+void FrameTrack::EmitFrame() {
+    Event event;
+    event.frame = true;
+    event.where = where_;
+    event.text = text_;
+    out_->Push(event);
+}
+
+void FrameTrack::EmitNearMiss(NearMiss::Kind kind, int count, int field) {
+    Event event;
+    event.kind = kind;
+    event.count = count;
+    event.field = field;
+    event.where = where_;
+    out_->Push(event);
+}

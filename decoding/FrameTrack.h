@@ -1,0 +1,140 @@
+#pragma once
+
+#include "decoding/FieldWidthCheck.h"
+#include "decoding/NearMiss.h"
+
+#include <QtGlobal>
+#include <array>
+#include <cstddef>
+
+// The find-anywhere rule over the normalised characters of a log (upper-cased,
+// slashed O read as zero), with the blanks and line breaks between them and
+// the time stamps already taken off by FrameFinder, which owns one or two of
+// these (see there for the rule in full).
+//
+// It watches for "ZORV" anywhere in the characters, across line breaks too;
+// from a marker on it collects the 26 characters that follow, notes what stood
+// between them (for the field-width check of a copy that keeps the blanks), and
+// puts a frame or a near miss into its event queue, in the order of the
+// markers. What it holds is bounded: up to three letters that may begin the
+// next marker, the 30 characters of the frame at hand, and the queue.
+class FrameTrack {
+public:
+    // The line characters are coming from, kept up to date by the owner.
+    struct Line {
+        qint64 number = 1;
+        bool hasTime = false;
+        qint64 msecs = 0;  // UTC since 1970, when hasTime
+
+        bool operator==(const Line&) const = default;
+    };
+
+    // A frame (its 30 characters) or a near miss, and the line of its marker.
+    struct Event {
+        bool frame = false;
+        NearMiss::Kind kind = NearMiss::Kind::Short;  // of a near miss
+        int count = 0;
+        int field = 0;
+        Line where;
+        std::array<char16_t, 30> text{};  // of a frame
+
+        bool operator==(const Event&) const = default;
+    };
+
+    // Events waiting for the owner, oldest first, in a fixed ring.
+    class Queue {
+    public:
+        static constexpr std::size_t kCapacity = 96;
+
+        bool Empty() const { return size_ == 0; }
+        std::size_t Size() const { return size_; }
+        const Event& Front() const { return events_[head_]; }
+        void Pop() {
+            head_ = (head_ + 1) % kCapacity;
+            --size_;
+        }
+        void Push(const Event& event);
+        void Clear() { head_ = size_ = 0; }
+
+    private:
+        std::array<Event, kCapacity> events_{};
+        std::size_t head_ = 0;
+        std::size_t size_ = 0;
+    };
+
+    // A copy that keeps the blanks: at least this many of the 25 places
+    // between the 26 characters after the marker hold a blank.
+    static constexpr int kMinBlankGaps = 3;
+
+    FrameTrack(const Line* line, Queue* out) : line_(line), out_(out) {}
+    FrameTrack(const FrameTrack&) = delete;
+    FrameTrack& operator=(const FrameTrack&) = delete;
+
+    // Takes over the state of `other`; the events still go to this track's queue.
+    void Follow(const FrameTrack& other);
+
+    void Reset();
+    // One normalised character other than a blank.
+    void Char(char16_t c) {
+        if (held_ == 0 && c != u'Z' && state_ == State::Collecting && count_ < kLastChar) {
+            // The common case, inline: one more character of the frame at hand.
+            const Gap gap = gap_;
+            gap_ = Gap::None;
+            text_[static_cast<std::size_t>(4 + count_)] = c;
+            if (count_ > 0 && gap == Gap::Blank) ++blankGaps_;
+            check_.Feed(gap);
+            ++count_;
+            return;
+        }
+        CharSlow(c);
+    }
+    void Blank() {
+        if (gap_ == Gap::None) gap_ = Gap::Blank;
+        if (state_ == State::Trailing && held_ == 0) EndTrailing();
+    }
+    void LineBreak() {
+        gap_ = Gap::Wrap;
+        if (state_ == State::Trailing && held_ == 0) EndTrailing();
+    }
+    // The log ends: letters held for a marker count as characters, and the
+    // frame at hand is ended.
+    void End();
+
+    // No frame at hand and no letter held: a character other than "Z" changes
+    // nothing, nor does a blank or line break.
+    bool Idle() const { return held_ == 0 && state_ == State::Closed; }
+
+private:
+    using Gap = FieldWidthCheck::Gap;
+    static constexpr int kLastChar = 25;  // 0-based: the 26th character after the marker
+    enum class State : std::uint8_t {
+        Closed,      // no frame at hand
+        Collecting,  // fewer than 26 characters after the marker
+        Trailing,    // 26 characters; the field-width check wants what follows
+    };
+
+    void CharSlow(char16_t c);
+    void Marker();
+    // A blank or line break after the 26 characters: whatever follows, the
+    // field-width check has its answer now (a log that is still being written
+    // gets the frame at the end of its line, not with the next character).
+    void EndTrailing();
+    void Add(char16_t c, Gap gap);
+    void Finalize();
+    void Resolve();
+    void EmitFrame();
+    void EmitNearMiss(NearMiss::Kind kind, int count, int field);
+
+    const Line* line_;
+    Queue* out_;
+    State state_ = State::Closed;
+    Gap gap_ = Gap::None;  // what stands between the last character and the next
+    int held_ = 0;         // letters of "ZORV" seen at the end, 0..3
+    std::array<Gap, 3> heldGaps_{};
+    Line heldWhere_;     // the line of the held "Z"
+    Line where_;         // the line of the marker of the frame at hand
+    int count_ = 0;      // characters after that marker, 0..26
+    int blankGaps_ = 0;  // places among them that hold a blank
+    std::array<char16_t, 30> text_{u'Z', u'O', u'R', u'V'};
+    FieldWidthCheck check_;
+};

@@ -16,6 +16,12 @@
 // one separator; what follows is the line's text. The forms are ASCII, so the
 // bytes are read as they are, whatever the line's encoding.
 //
+// A time alone is ambiguous in one place: a copy wrapped without blanks whose
+// next line starts with six digits that read as a time, followed by a blank
+// or the line's end, loses them as a stamp. The frame then shows as a near
+// miss or takes characters from further on; a copy that keeps its blanks
+// never has six digits in one group.
+//
 // Every time is UTC, whether or not the stamp says so ("Z", "UTC"). Values
 // that cannot be (hour 24 or more, minute or second 60 or more, month 13,
 // 30 February, year 0000) make no stamp: the line keeps them as text. A

@@ -35,13 +35,12 @@ TEST_P(PositionTextTest, NamesTheFrameOnDisplay) {
     EXPECT_EQ(PositionText(store, GetParam().value), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, PositionTextTest,
-    testing::Values(PositionCase{"PlainLoad", false, true, 2, "#2 / 3"},
-                    PositionCase{"NumbersInTheLog", true, false, 2, "#16 / 17"},
-                    PositionCase{"NumberAndTime", true, true, 2, "#16 / 17   22:43:07Z"},
-                    PositionCase{"FrameWithoutTime", true, true, 3, "#17 / 17"},
-                    PositionCase{"NoFrame", true, true, 0, "#0 / 3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stores, PositionTextTest,
+                         testing::Values(PositionCase{"PlainLoad", false, true, 2, "#2 / 3"},
+                                         PositionCase{"NumbersInTheLog", true, false, 2, "#16 / 17"},
+                                         PositionCase{"NumberAndTime", true, true, 2, "#16 / 17   22:43:07Z"},
+                                         PositionCase{"FrameWithoutTime", true, true, 3, "#17 / 17"},
+                                         PositionCase{"NoFrame", true, true, 0, "#0 / 3"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

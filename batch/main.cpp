@@ -6,6 +6,7 @@
 #include "batch/FollowLog.h"
 #include "batch/LiveInput.h"
 #include "batch/ReportWriter.h"
+#include "batch/XlsxOutput.h"
 #include "decoding/LogScanner.h"
 #include "decoding/OpenLog.h"
 #include "platform/NumberText.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
                     "  --report     the 13-line report of each frame, as the window's info\n"
                     "               file holds it (Windows-1252, CR LF, the locale's\n"
                     "               decimal separator)\n"
+                    "  --xlsx OUT   the frames as a spreadsheet in the file OUT, every cell\n"
+                    "               typed (\"1E05\" stays text); nothing on standard output\n"
                     "  --frame N    only frame N (1-based); reading stops there\n"
                     "  --follow     go on reading FILE as it grows, like tail -f, until\n"
                     "               interrupted; a truncated or rotated FILE is read again\n"
@@ -97,6 +100,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.follow) return FollowLog(options);
+    if (!options.xlsx.isEmpty()) return WriteXlsxOutput(options);
 
     const bool fromStdin = options.file.isEmpty() || options.file == u"-";
     const QString inputName = fromStdin ? QStringLiteral("standard input") : options.file;

@@ -18,10 +18,23 @@ bool ParseFrameNumber(const QString& text, BatchOptions& options) {
     return true;
 }
 
+// --xlsx OUT or --xlsx=OUT at args[i]; moves i past OUT.
+bool ParseXlsx(const QStringList& args, qsizetype& i, BatchOptions& options, QString& error) {
+    const bool joined = args[i] != u"--xlsx";
+    if (!joined && ++i >= args.size()) {
+        error = QStringLiteral("--xlsx needs the name of the file to write");
+        return false;
+    }
+    options.xlsx = joined ? args[i].mid(7) : args[i];
+    if (options.xlsx.isEmpty()) error = QStringLiteral("--xlsx needs the name of the file to write");
+    return error.isEmpty();
+}
+
 }  // namespace
 
 const char* BatchOptions::Usage() {
-    return "usage: zorv1-decode [--csv | --json | --report] [--anywhere] [--frame N | --follow] [FILE]";
+    return "usage: zorv1-decode [--csv | --json | --report | --xlsx OUT] [--anywhere] [--frame N | --follow] "
+           "[FILE]";
 }
 
 BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
@@ -64,6 +77,8 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
                 error = QStringLiteral("--frame takes a positive whole number, not \"%1\"").arg(value);
                 return options;
             }
+        } else if (!onlyFiles && (arg == u"--xlsx" || arg.startsWith(u"--xlsx="))) {
+            if (!ParseXlsx(args, i, options, error)) return options;
         } else if (!onlyFiles && arg.startsWith(u'-') && arg != u"-") {
             error = QStringLiteral("unknown option %1").arg(arg);
             return options;
@@ -80,7 +95,9 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
             haveFile = true;
         }
     }
-    if (options.follow && (options.frame || options.frameBeyondRange)) {
+    if (!options.xlsx.isEmpty() && (haveFormat || options.follow)) {
+        error = QStringLiteral("--xlsx excludes --csv, --report and --follow");
+    } else if (options.follow && (options.frame || options.frameBeyondRange)) {
         error = QStringLiteral("--follow and --frame exclude each other");
     } else if (options.follow && (options.file.isEmpty() || options.file == u"-")) {
         // A pipe has no start to read again and cannot tell a rotation.

@@ -6,7 +6,7 @@
 #include <optional>
 
 // Command line of the batch decoder:
-//   zorv1-decode [--csv | --json | --report] [--anywhere] [--frame N | --follow] [FILE]
+//   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--anywhere] [--frame N | --follow] [FILE]
 struct BatchOptions {
     enum class Format { Csv, Json, Report };
 
@@ -19,6 +19,8 @@ struct BatchOptions {
     QString file;  // not given (empty) or "-": standard input
     // Go on reading FILE as it grows (a file by name only, not with --frame).
     bool follow = false;
+    // Write the frames into this .xlsx file instead of standard output.
+    QString xlsx;
     bool help = false;
 
     // Returns the options, or sets `error` to what is wrong with the words.

@@ -7,6 +7,7 @@
 #include "batch/JsonWriter.h"
 #include "batch/LiveInput.h"
 #include "batch/ReportWriter.h"
+#include "batch/XlsxOutput.h"
 #include "decoding/FrameFinder.h"
 #include "decoding/LogScanner.h"
 #include "decoding/OpenLog.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
                     "  --anywhere   find frames anywhere: behind time stamps, mid-line and\n"
                     "               across line breaks; the CSV gains time_utc and line as\n"
                     "               its first columns; near misses go to standard error\n"
+                    "  --xlsx OUT   the frames as a spreadsheet in the file OUT, every cell\n"
+                    "               typed (\"1E05\" stays text); nothing on standard output\n"
                     "  --frame N    only frame N (1-based); reading stops there\n"
                     "  --follow     go on reading FILE as it grows, like tail -f, until\n"
                     "               interrupted; a truncated or rotated FILE is read again\n"
@@ -127,6 +130,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.follow) return FollowLog(options);
+    if (!options.xlsx.isEmpty()) return WriteXlsxOutput(options);
 
     const bool fromStdin = options.file.isEmpty() || options.file == u"-";
     const QString inputName = fromStdin ? QStringLiteral("standard input") : options.file;

@@ -163,3 +163,19 @@ QString ReplaceFile(const QString& path, const QByteArray& contents) {
     }
     return {};
 }
+
+QString PutFileInPlace(const QString& written, const QString& path) {
+    const QByteArray source = QFile::encodeName(written);
+    const QByteArray target = QFile::encodeName(path);
+    struct stat existing {};
+    const bool regular = ::lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+    int error = regular ? WriteDenied(target.constData(), existing) : 0;
+    const mode_t mode = regular ? (existing.st_mode & 07777) : NewFileMode();
+    if (!error && ::chmod(source.constData(), mode) != 0) error = errno;
+    if (!error && ::rename(source.constData(), target.constData()) != 0) error = errno;
+    if (error) {
+        ::unlink(source.constData());
+        return Reason(error);
+    }
+    return {};
+}

@@ -26,3 +26,11 @@
 // Returns an empty string on success, otherwise the reason, ready to show
 // ("Permission denied").
 QString ReplaceFile(const QString& path, const QByteArray& contents);
+
+// Puts the finished file `written`, a file of this process in the same folder
+// as `path`, in place of `path` by a rename, with the same rules as
+// ReplaceFile: a protected file at `path` is left as it is and reported, the
+// mode of the file replaced is kept, a new file gets the umask's mode.
+// `written` is gone afterwards, put in place or removed. Returns an empty
+// string on success, otherwise the reason, ready to show.
+QString PutFileInPlace(const QString& written, const QString& path);

@@ -506,8 +506,8 @@ TEST(BatchDecoderTest, HelpNamesEveryOption) {
     const Result help = Decode({"--help"});
     for (const char* option : {"--csv", "--json", "--report", "--anywhere", "--frame N", "time_utc"})
         EXPECT_TRUE(help.out.contains(option)) << option;
-    EXPECT_TRUE(help.out.startsWith(
-        "usage: zorv1-decode [--csv | --json | --report] [--anywhere] [--frame N | --follow] [FILE]\n"));
+    EXPECT_TRUE(help.out.startsWith("usage: zorv1-decode [--csv | --json | --report | --xlsx OUT] "
+                                    "[--anywhere] [--frame N | --follow] [FILE]\n"));
 }
 
 }  // namespace

@@ -15,10 +15,15 @@ QList<CommonDialog::FilterEntry> CommonDialog::FilterEntries() const {
 void CommonDialog::ShowOpen() {
     // Called through a copy, so a backend may replace itself while it answers.
     const Backend backend = backend_;
-    FileName = backend ? backend(*this) : AskWithFileDialog();
+    FileName = backend ? backend(*this) : AskWithFileDialog(false);
 }
 
-QString CommonDialog::AskWithFileDialog() const {
+void CommonDialog::ShowSave() {
+    const Backend backend = backend_;
+    FileName = backend ? backend(*this) : AskWithFileDialog(true);
+}
+
+QString CommonDialog::AskWithFileDialog(bool save) {
     // Qt reads a name filter's patterns from its last parentheses, so each
     // description is followed by its own pattern in parentheses, and the type
     // list, told to hide those details, shows the description exactly as
@@ -33,12 +38,16 @@ QString CommonDialog::AskWithFileDialog() const {
     }
     QFileDialog dialog(owner_);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Qt's save dialog asks before it returns the name of a file that exists.
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(DefaultExt);
     dialog.setNameFilters(nameFilters);
     if (FilterIndex >= 1 && FilterIndex <= nameFilters.size())
         dialog.selectNameFilter(nameFilters[FilterIndex - 1]);
     if (!FileName.isEmpty()) dialog.selectFile(FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    if (const qsizetype chosen = nameFilters.indexOf(dialog.selectedNameFilter()); save && chosen >= 0)
+        FilterIndex = static_cast<int>(chosen) + 1;
     return dialog.selectedFiles().constFirst();
 }

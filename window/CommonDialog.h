@@ -6,10 +6,11 @@
 
 class QWidget;
 
-// The file-open dialog as the window drives it: a file name, a filter list
+// The file dialog as the window drives it: a file name, a filter list
 // "description|pattern|description|pattern..." and a 1-based filter index are
-// set, then ShowOpen() waits for the operator and leaves the chosen full path
-// in FileName, or "" after a cancel.
+// set, then ShowOpen() or ShowSave() waits for the operator and leaves the
+// chosen full path in FileName, or "" after a cancel. ShowSave() asks before a
+// chosen file is replaced, and leaves the filter chosen in FilterIndex.
 //
 // What actually asks the operator is a replaceable backend, so tests and
 // scripted runs can answer without a dialog on screen.
@@ -28,9 +29,14 @@ public:
     QString FileName;
     QString Filter;
     int FilterIndex = 1;
+    // Added by ShowSave() to a name typed without a suffix ("xlsx").
+    QString DefaultExt;
 
     // Shows the dialog modally; FileName then holds the answer.
     void ShowOpen();
+    // The same for a file to write: the backend answers for the operator, who
+    // has confirmed replacing a file it names.
+    void ShowSave();
 
     // The filter list split at "|" into description and pattern pairs; a
     // description without its pattern is dropped.
@@ -40,7 +46,7 @@ public:
     void SetBackend(Backend backend) { backend_ = std::move(backend); }
 
 private:
-    QString AskWithFileDialog() const;
+    QString AskWithFileDialog(bool save);
 
     QWidget* owner_;
     Backend backend_;

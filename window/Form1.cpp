@@ -128,6 +128,7 @@ void Form1::BuildMenus() {
     MenuToolsChart = MnuTools->addAction(QStringLiteral("Chart window"));
     MenuToolsProgress = MnuTools->addAction(QStringLiteral("Frame progress in paste box"));
     MenuToolsProgress->setCheckable(true);
+    MenuToolsExport = MnuTools->addAction(QStringLiteral("Export frames..."));
 }
 
 void Form1::BuildTopControls(QWidget* client) {

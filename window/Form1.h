@@ -78,6 +78,8 @@ public:
     ChartWindow* OpenChartWindow() const;  // null while none is open
     // Tools > Frame progress in paste box.
     void MenuToolsProgress_Click(bool on);
+    // Tools > Export frames... (Form1Export.cpp): the frames of the load into a file.
+    void MenuToolsExport_Click();
     PasteProgress* Text4Progress = nullptr;
     // Tools > Recent logs (Form1Habits.cpp): opens a log opened before; one
     // that can no longer be found leaves the list.
@@ -90,6 +92,8 @@ public:
 
     // The open dialog of File > Open.
     CommonDialog CommonDialog1;
+    // The save dialog of Tools > Export frames...
+    CommonDialog ExportDialog{this};
     // Tells the operator about a log that could not be read; a warning box
     // unless replaced (tests answer it themselves).
     std::function<void(const QString& title, const QString& message)> TellOperator;
@@ -108,6 +112,7 @@ public:
     QAction* MenuToolsChart = nullptr;     // opens the chart window
     QAction* MenuToolsProgress = nullptr;  // checkable: the paste box's "27/30" hint
     QMenu* MnuToolsRecent = nullptr;       // the logs opened last, newest first
+    QAction* MenuToolsExport = nullptr;    // writes the frames of the load to a file
 
     // Directly on the window
     QWidget* Line1 = nullptr;

@@ -1,0 +1,122 @@
+#include "presentation/XlsxWriter.h"
+
+#include "decoding/FrameFormat.h"
+#include "decoding/FrameOrigin.h"
+#include "presentation/ChannelTable.h"
+#include "presentation/StatusTexts.h"
+
+#include <QFile>
+#include <utility>
+#include <xlsxwriter.h>
+
+namespace {
+
+// A cell's text as the library takes it.
+QByteArray Utf8(QStringView text) { return text.toUtf8(); }
+
+}  // namespace
+
+XlsxWriter::XlsxWriter(const QString& path, bool withOrigins, std::uint32_t maxRows)
+    : file_(path), withOrigins_(withOrigins), maxRows_(maxRows) {
+    if (!file_.Error().isEmpty()) {
+        Fail(file_.Error());
+        return;
+    }
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    workbook_ = workbook_new_opt(QFile::encodeName(file_.WritePath()).constData(), &options);
+    if (workbook_) sheet_ = workbook_add_worksheet(workbook_, "frames");
+    if (!sheet_) {
+        Fail(QStringLiteral("the spreadsheet library could not start a workbook"));
+        return;
+    }
+    timeFormat_ = workbook_add_format(workbook_);
+    format_set_num_format(timeFormat_, "yyyy-mm-dd hh:mm:ss");
+    WriteHeader();
+}
+
+XlsxWriter::~XlsxWriter() {
+    // Abandoned: the new file is removed with file_.
+    if (workbook_) lxw_workbook_free(workbook_);
+}
+
+void XlsxWriter::Fail(const QString& reason) {
+    if (error_.isEmpty()) error_ = reason;
+}
+
+void XlsxWriter::Check(int libraryError) {
+    if (libraryError != LXW_NO_ERROR)
+        Fail(QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(libraryError))));
+}
+
+void XlsxWriter::WriteHeader() {
+    lxw_col_t column = 0;
+    const auto put = [&](std::string_view name) {
+        Check(worksheet_write_string(sheet_, 0, column++, std::string(name).c_str(), nullptr));
+    };
+    if (withOrigins_) {
+        // Wide enough for the whole time, which a spreadsheet shows as "###"
+        // in a narrower column.
+        Check(worksheet_set_column(sheet_, 0, 0, 20, nullptr));
+        put("time_utc");
+        put("line");
+    }
+    put("frame");
+    for (const ChannelTable::Channel& channel : ChannelTable::kChannels) put(channel.csvColumn);
+    for (const StatusTable::Item& item : StatusTable::Items()) put(item.csvColumn);
+    put("frame_text");
+}
+
+void XlsxWriter::Add(std::uint64_t frameNumber, QStringView frameLine, const FrameOrigin* origin) {
+    ++frames_;
+    if (!error_.isEmpty() || frames_ >= maxRows_) return;
+    const auto row = static_cast<lxw_row_t>(frames_);
+    lxw_col_t column = 0;
+    const auto text = [&](QStringView cell) {
+        Check(worksheet_write_string(sheet_, row, column++, Utf8(cell).constData(), nullptr));
+    };
+    const auto number = [&](double cell) {
+        Check(worksheet_write_number(sheet_, row, column++, cell, nullptr));
+    };
+
+    if (withOrigins_) {
+        const QDateTime utc = origin ? origin->time.toUTC() : QDateTime();
+        // A spreadsheet's dates run from 1900 to 9999; a time outside stays empty.
+        if (utc.isValid() && utc.date().year() >= 1900 && utc.date().year() <= 9999) {
+            const QDate date = utc.date();
+            const QTime time = utc.time();
+            lxw_datetime cell{.year = date.year(),
+                              .month = date.month(),
+                              .day = date.day(),
+                              .hour = time.hour(),
+                              .min = time.minute(),
+                              .sec = time.second() + time.msec() / 1000.0};
+            Check(worksheet_write_datetime(sheet_, row, column, &cell, timeFormat_));
+        }
+        ++column;
+        if (origin) number(static_cast<double>(origin->line));
+        else ++column;
+    }
+    number(static_cast<double>(frameNumber));
+    const tBeacon beacon = FrameFormat::Decode(frameLine);
+    for (const ChannelTable::Channel& channel : ChannelTable::kChannels) {
+        if (channel.text) text(beacon.*channel.text);
+        else number(beacon.*channel.number);
+    }
+    for (const QString& status : StatusTexts(beacon.StatusWord)) text(status);
+    text(beacon.FrameText);
+}
+
+QString XlsxWriter::Finish() {
+    if (frames_ >= maxRows_) {
+        Fail(
+            QStringLiteral("%1 frames do not fit in a worksheet, which holds at most %2 below its header row")
+                .arg(frames_)
+                .arg(maxRows_ - 1));
+    }
+    if (!error_.isEmpty()) return error_;
+    // Closing writes the workbook and frees it, whatever the outcome.
+    Check(workbook_close(std::exchange(workbook_, nullptr)));
+    if (!error_.isEmpty()) return error_;
+    return file_.Commit();
+}

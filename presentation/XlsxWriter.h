@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/FileReplacement.h"
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <memory>
+
+struct FrameOrigin;
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+// Writes frames as one worksheet of an .xlsx workbook, in the columns of the
+// batch decoder's CSV: the frame number, the eleven channels in the channel
+// table's order, the eleven status texts and the frame text, named by the
+// channel and status tables (the names carry the unit: "battery_v"). Frames
+// with an origin get time_utc and line in front, as the CSV of the modes that
+// follow a log.
+//
+// A spreadsheet reads a CSV field such as the uplink command "1E05" as
+// 100000 and "0010" as 10; here every cell has its type: the raw texts (uplink
+// command, status word, frame text) and the status texts are text cells, the
+// calibrated values, the frame and line numbers number cells, and the time a
+// date-time number with a date-time format, in UTC, empty where the log gives
+// none. Numbers carry the library's 16 significant digits, one more than a
+// spreadsheet shows.
+//
+// The workbook streams each row to disk as it comes (the library's
+// constant-memory mode), so a long log stays flat in memory. It goes into a
+// new file beside the target that replaces it only when complete: a failure
+// at any step leaves the old file as it was and no partial file.
+class XlsxWriter {
+public:
+    // The rows of a worksheet, the header row included.
+    static constexpr std::uint32_t kMaxRows = 1048576;
+
+    // Starts the workbook for `path`; `withOrigins` adds time_utc and line.
+    // `maxRows` is the worksheet's row limit (tests use a small one).
+    XlsxWriter(const QString& path, bool withOrigins, std::uint32_t maxRows = kMaxRows);
+    ~XlsxWriter();
+    XlsxWriter(const XlsxWriter&) = delete;
+    XlsxWriter& operator=(const XlsxWriter&) = delete;
+
+    // Adds the row of `frameLine`, a normalised frame line (FrameFormat::
+    // IsFrameLine): `frameNumber` in the frame column and, when the writer was
+    // made with origins, the time and line of `origin` (none: both empty).
+    void Add(std::uint64_t frameNumber, QStringView frameLine, const FrameOrigin* origin = nullptr);
+
+    // Completes the workbook and puts it in place of the file at `path`.
+    // Returns "" on success, otherwise the reason, ready to show; the file at
+    // `path` is then unchanged. More frames than the worksheet holds is such
+    // a failure, not a cut.
+    QString Finish();
+
+private:
+    void Fail(const QString& reason);
+    void Check(int libraryError);
+    void WriteHeader();
+
+    FileReplacement file_;
+    bool withOrigins_;
+    std::uint32_t maxRows_;
+    std::uint64_t frames_ = 0;  // every frame given, also those past the limit
+    QString error_;             // the first failure
+    lxw_workbook* workbook_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    lxw_format* timeFormat_ = nullptr;
+};

@@ -1,0 +1,272 @@
+// The .xlsx export, read back from the file with unzip: each cell's type, the
+// values against the CSV of the same frames, the time as a date-time, the row
+// limit, a failed write that leaves the old file, and zorv1-decode --xlsx.
+#include "batch/CsvWriter.h"
+#include "decoding/FrameOrigin.h"
+#include "decoding/LogScanner.h"
+#include "presentation/XlsxWriter.h"
+#include "tests/support/BatchRun.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/FrameLines.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/XlsxSheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kSample = QStringLiteral(ZORV_SOURCE_DIR "/samples/pass1.txt");
+const QByteArray kOld = "the operator's own file\n";
+
+// The CSV rows of `lines`, numbered from 1, from the batch decoder's writer.
+QByteArray Csv(const QStringList& lines) {
+    CsvWriter writer;
+    QByteArray csv = QByteArray::fromStdString(CsvWriter::Header());
+    std::vector<char> row(CsvWriter::kMaxRow);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        csv.append(row.data(),
+                   writer.AppendRow(row.data(), static_cast<std::uint64_t>(i + 1), lines[i]) - row.data());
+    return csv;
+}
+
+QStringList SampleFrames() {
+    QFile log(kSample);
+    EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringList lines;
+    LogScanner().Scan(log, [&](QStringView line) { lines << line.toString(); });
+    return lines;
+}
+
+QString WriteSheet(const QString& path, const QStringList& lines,
+                   std::uint32_t maxRows = XlsxWriter::kMaxRows) {
+    XlsxWriter writer(path, false, maxRows);
+    for (qsizetype i = 0; i < lines.size(); ++i) writer.Add(static_cast<std::uint64_t>(i + 1), lines[i]);
+    return writer.Finish();
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+TEST(XlsxExportTest, SampleLogMatchesItsCsv) {
+    QTemporaryDir dir;
+    const QStringList frames = SampleFrames();
+    ASSERT_EQ(frames.size(), 12);
+    ASSERT_EQ(WriteSheet(dir.filePath("pass1.xlsx"), frames), "");
+    const XlsxSheet sheet(dir.filePath("pass1.xlsx"));
+    ASSERT_TRUE(sheet.Valid());
+    ExpectSheetMatchesCsv(sheet, Csv(frames));
+    EXPECT_EQ(Entries(dir.path()), QStringList{"pass1.xlsx"});
+}
+
+// Raw texts that a spreadsheet reads as numbers from a CSV stay text.
+struct RawTextCase {
+    const char* name;
+    const char* uplink;
+    const char* status;
+};
+
+class XlsxRawTextTest : public testing::TestWithParam<RawTextCase> {};
+
+TEST_P(XlsxRawTextTest, StaysText) {
+    QTemporaryDir dir;
+    QString line = FrameLines::FrameWithStatus(7, QString::fromLatin1(GetParam().status));
+    line.replace(14, 4, QString::fromLatin1(GetParam().uplink));
+    ASSERT_EQ(WriteSheet(dir.filePath("raw.xlsx"), {line}), "");
+    const XlsxSheet sheet(dir.filePath("raw.xlsx"));
+    ASSERT_EQ(sheet.RowCount(), 2u);
+    const QStringList header = sheet.Header();
+    const auto cell = [&](const char* name) {
+        return sheet.Row(1).at(static_cast<int>(header.indexOf(name)));
+    };
+    EXPECT_EQ(cell("uplink_command").type, "inlineStr");
+    EXPECT_EQ(cell("uplink_command").text, GetParam().uplink);
+    EXPECT_EQ(cell("status_word").type, "inlineStr");
+    EXPECT_EQ(cell("status_word").text, GetParam().status);
+    EXPECT_EQ(cell("frame_text").type, "inlineStr");
+    EXPECT_EQ(
+        cell("frame_text").text,
+        QStringLiteral("ZORV 07 80 07 A0 B0 %1 %2 80 40 60 5A").arg(GetParam().uplink, GetParam().status));
+    EXPECT_EQ(cell("frame").type, "");
+    EXPECT_EQ(cell("frame").text, "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XlsxRawTextTest,
+                         testing::Values(RawTextCase{"Exponent", "1E05", "1E10"},
+                                         RawTextCase{"LeadingZeros", "0010", "0001"},
+                                         RawTextCase{"AllZeros", "0000", "0000"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Frames with origins: time_utc (a date-time number, empty where the log gives
+// no time) and line come first, and frame is the origin's number.
+TEST(XlsxExportTest, OriginsGiveTimeAndLine) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("followed.xlsx");
+    XlsxWriter writer(path, true);
+    const FrameOrigin timed{12, 40, QDateTime(QDate(2026, 11, 30), QTime(21, 12, 6), Qt::UTC)};
+    const FrameOrigin untimed{13, 44, {}};
+    writer.Add(12, FrameLines::Frame(1), &timed);
+    writer.Add(13, FrameLines::Frame(2), &untimed);
+    ASSERT_EQ(writer.Finish(), "");
+
+    const XlsxSheet sheet(path);
+    ASSERT_EQ(sheet.RowCount(), 3u);
+    const QStringList header = sheet.Header();
+    EXPECT_EQ(header.mid(0, 4), (QStringList{"time_utc", "line", "frame", "s_meter_v"}));
+    const XlsxCell& time = sheet.Row(1).at(0);
+    EXPECT_EQ(time.type, "");
+    EXPECT_EQ(sheet.NumberFormat(time.style), "yyyy-mm-dd hh:mm:ss");
+    // Days since 1899-12-30, the spreadsheet's day 0, and the fraction of the day.
+    const double days = QDate(1899, 12, 30).daysTo(QDate(2026, 11, 30)) + (21 * 3600 + 12 * 60 + 6) / 86400.0;
+    EXPECT_NEAR(time.text.toDouble(), days, 1e-9);
+    EXPECT_EQ(sheet.Row(1).at(1).text, "40");
+    EXPECT_EQ(sheet.Row(1).at(2).text, "12");
+    EXPECT_EQ(sheet.Row(2).count(0), 0u);
+    EXPECT_EQ(sheet.Row(2).at(1).text, "44");
+    EXPECT_EQ(sheet.Row(2).at(2).text, "13");
+}
+
+// More frames than the worksheet's rows is an error, and nothing is written.
+TEST(XlsxExportTest, TooManyFramesIsAnError) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.xlsx");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write(kOld) == kOld.size());
+    old.close();
+    const QStringList frames = {FrameLines::Frame(1), FrameLines::Frame(2), FrameLines::Frame(3)};
+    EXPECT_EQ(WriteSheet(path, frames, 3),
+              "3 frames do not fit in a worksheet, which holds at most 2 below its header row");
+    EXPECT_EQ(FileBytes(path), kOld);
+    EXPECT_EQ(Entries(dir.path()), QStringList{"long.xlsx"});
+    // One frame fewer fits exactly.
+    EXPECT_EQ(WriteSheet(path, frames.mid(0, 2), 3), "");
+    EXPECT_EQ(XlsxSheet(path).RowCount(), 3u);
+}
+
+// Runs `write` as a user that permissions apply to: this process unless it is
+// root, else a child that has dropped to nobody. Gives what `write` returned.
+QString AsPlainUser(const std::function<QString()>& write) {
+    if (::geteuid() != 0) return write();
+    int fds[2];
+    if (::pipe(fds) != 0) return "<no pipe>";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        const QByteArray reason = write().toUtf8();
+        ::_exit(::write(fds[1], reason.constData(), static_cast<size_t>(reason.size())) == reason.size() ? 0
+                                                                                                         : 4);
+    }
+    ::close(fds[1]);
+    QByteArray reason;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) reason.append(buffer, got);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? QString::fromUtf8(reason) : "<child failed>";
+}
+
+// A write that fails leaves the folder as it was: the old file's bytes and
+// mode, no new or temporary file.
+struct FailedWriteCase {
+    const char* name;
+    mode_t folderMode;
+    mode_t oldFileMode;  // 0: no old file
+    const char* reason;
+};
+
+class XlsxFailedWriteTest : public testing::TestWithParam<FailedWriteCase> {};
+
+TEST_P(XlsxFailedWriteTest, LeavesTheFolderAsItWas) {
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.filePath("out");
+    const QString path = folder + "/frames.xlsx";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    if (GetParam().oldFileMode) {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write(kOld) == kOld.size());
+        old.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), GetParam().oldFileMode), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), GetParam().folderMode), 0);
+    const QStringList before = Entries(folder);
+
+    EXPECT_EQ(AsPlainUser([&] { return WriteSheet(path, SampleFrames()); }), GetParam().reason);
+    EXPECT_EQ(Entries(folder), before);
+    if (GetParam().oldFileMode) {
+        EXPECT_EQ(FileBytes(path), kOld);
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XlsxFailedWriteTest,
+                         testing::Values(FailedWriteCase{"ReadOnlyOldFile", 0777, 0444, "Permission denied"},
+                                         FailedWriteCase{"FolderNotWritable", 0555, 0, "Permission denied"},
+                                         FailedWriteCase{"FolderNotWritableOldFileReadOnly", 0555, 0444,
+                                                         "Permission denied"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XlsxExportTest, BatchOptionWritesTheCsvAsASheet) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pass1.xlsx");
+    const BatchRun run = RunBatchDecoder({"--xlsx", path, kSample});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    ExpectSheetMatchesCsv(XlsxSheet(path), RunBatchDecoder({kSample}).out);
+
+    const BatchRun one = RunBatchDecoder({"--frame", "5", "--xlsx=" + path, kSample});
+    EXPECT_EQ(one.exitCode, 0);
+    ExpectSheetMatchesCsv(XlsxSheet(path), RunBatchDecoder({"--frame", "5", kSample}).out);
+}
+
+// The log named as OUT is refused before anything is read or written.
+TEST(XlsxExportTest, BatchOptionRefusesTheLogAsOutput) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("pass.txt");
+    ASSERT_TRUE(QFile::copy(kSample, log));
+    const QByteArray before = FileBytes(log);
+    const BatchRun run = RunBatchDecoder({"--xlsx", dir.filePath("./pass.txt"), log});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "zorv1-decode: " + QFile::encodeName(dir.filePath("./pass.txt")) +
+                           " is the log itself: the spreadsheet would replace it\n");
+    EXPECT_EQ(FileBytes(log), before);
+}
+
+struct UsageCase {
+    const char* name;
+    QStringList args;
+    const char* message;
+};
+
+class XlsxUsageTest : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(XlsxUsageTest, IsRefused) {
+    const BatchRun run = RunBatchDecoder(GetParam().args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.startsWith(QByteArray("zorv1-decode: ") + GetParam().message + "\n"))
+        << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XlsxUsageTest,
+    testing::Values(UsageCase{"MissingName", {"--xlsx"}, "--xlsx needs the name of the file to write"},
+                    UsageCase{"EmptyName", {"--xlsx="}, "--xlsx needs the name of the file to write"},
+                    UsageCase{"WithReport",
+                              {"--report", "--xlsx", "a.xlsx"},
+                              "--xlsx excludes --csv, --report and --follow"},
+                    UsageCase{"WithFollow",
+                              {"--xlsx", "a.xlsx", "--follow", "log"},
+                              "--xlsx excludes --csv, --report and --follow"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,69 @@
+// Tools > Export frames...: the frames of the current load into a file of the
+// operator's choosing, in one of the formats of kFormats.
+#include "window/Form1.h"
+
+#include "decoding/FrameFormat.h"
+#include "decoding/Module1.h"
+#include "presentation/XlsxWriter.h"
+
+#include <QDir>
+#include <QStringList>
+#include <array>
+
+namespace {
+
+// Writes slots 1..BeaconCount of `store` to `path`; "" or the reason.
+using ExportWriter = QString (*)(const Module1& store, const QString& path);
+
+QString WriteXlsx(const Module1& store, const QString& path) {
+    XlsxWriter sheet(path, store.HasOrigins);
+    for (int slot = 1; slot <= store.BeaconCount; ++slot) {
+        // The store keeps the frame text; its blanks out, it is the frame line.
+        const QString frameLine = FrameFormat::Normalize(store.Beacon(slot).FrameText);
+        if (store.HasOrigins) {
+            const FrameOrigin& origin = store.Origin(slot);
+            sheet.Add(static_cast<std::uint64_t>(origin.number), frameLine, &origin);
+        } else {
+            sheet.Add(static_cast<std::uint64_t>(slot), frameLine);
+        }
+    }
+    return sheet.Finish();
+}
+
+// One row per format the save dialog offers, in the order of its filter list.
+// CSV joins here once its writer lives in presentation/.
+struct ExportFormat {
+    const char* description;
+    const char* suffix;
+    ExportWriter write;
+};
+constexpr std::array kFormats{
+    ExportFormat{"Spreadsheet", "xlsx", WriteXlsx},
+};
+
+}  // namespace
+
+void Form1::MenuToolsExport_Click() {
+    if (store_.BeaconCount <= 0) {
+        TellOperator(windowTitle(), QStringLiteral("There are no frames to export: load a log first."));
+        return;
+    }
+    QStringList filter;
+    for (const ExportFormat& format : kFormats)
+        filter << QStringLiteral("%1 (*.%2)|*.%2")
+                      .arg(QLatin1String(format.description), QLatin1String(format.suffix));
+    ExportDialog.FileName = QString();
+    ExportDialog.Filter = filter.join(u'|');
+    ExportDialog.FilterIndex = 1;
+    ExportDialog.DefaultExt = QLatin1String(kFormats[0].suffix);
+    ExportDialog.ShowSave();
+    const QString path = ExportDialog.FileName;
+    if (path.isEmpty()) return;
+
+    const int chosen = ExportDialog.FilterIndex;
+    const ExportFormat& format = kFormats[chosen >= 1 && chosen <= int(kFormats.size()) ? chosen - 1 : 0];
+    if (const QString error = format.write(store_, path); !error.isEmpty()) {
+        TellOperator(windowTitle(), QStringLiteral("The frames could not be written to %1: %2.")
+                                        .arg(QDir::toNativeSeparators(path), error));
+    }
+}

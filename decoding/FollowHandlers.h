@@ -2,6 +2,7 @@
 
 #include "decoding/FrameOrigin.h"
 #include "decoding/LogSink.h"
+#include "decoding/NearMiss.h"
 
 #include <QString>
 #include <QStringView>
@@ -11,11 +12,14 @@
 // whichever rule finds them in its lines. Unset handlers are skipped.
 struct FollowHandlers {
     // The log is read anew from its start; frames are numbered from 1 again.
-    std::function<void(LogSink::Restart why)> restarted;
+    std::function<void(LogSink::Restart why)> restarted{};
     // One frame, normalised (30 characters, "ZORV" first), valid during the call.
-    std::function<void(QStringView frameLine, const FrameOrigin& origin)> frame;
+    std::function<void(QStringView frameLine, const FrameOrigin& origin)> frame{};
+    // Something that looked like a frame but was not one (the find-anywhere
+    // rule only).
+    std::function<void(const NearMiss& nearMiss)> nearMiss{};
     // The frames of one piece of lines are all out: time to show them.
-    std::function<void()> piece;
+    std::function<void()> piece{};
     // The follow has ended, and why.
-    std::function<void(const QString& reason)> gone;
+    std::function<void(const QString& reason)> gone{};
 };

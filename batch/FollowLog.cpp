@@ -2,7 +2,9 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/CsvWriter.h"
+#include "batch/JsonWriter.h"
 #include "batch/ReportWriter.h"
+#include "decoding/AnywhereFrameSink.h"
 #include "decoding/LogFollower.h"
 #include "decoding/PlainFrameSink.h"
 #include "platform/NumberText.h"
@@ -13,6 +15,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 #include <vector>
@@ -72,6 +75,7 @@ int FollowLog(const BatchOptions& options) {
     QObject::connect(&signalled, &QSocketNotifier::activated, &app, [&] { app.exit(0); });
 
     const bool report = options.format == BatchOptions::Format::Report;
+    const bool json = options.format == BatchOptions::Format::Json;
     CsvWriter csv;
     std::optional<ReportWriter> reports;
     if (report) reports.emplace(NumberText::UserDecimalSeparator());
@@ -91,7 +95,7 @@ int FollowLog(const BatchOptions& options) {
         }
     };
 
-    PlainFrameSink sink(FollowHandlers{
+    FollowHandlers handlers{
         .restarted =
             [&](LogSink::Restart why) {
                 if (why == LogSink::Restart::Start) return;
@@ -103,10 +107,13 @@ int FollowLog(const BatchOptions& options) {
             },
         .frame =
             [&](QStringView frameLine, const FrameOrigin& origin) {
-                out.resize(
-                    std::max(out.size(), used + kMaxPrefix + CsvWriter::kMaxRow + ReportWriter::kMaxReport));
+                out.resize(std::max(out.size(), used + kMaxPrefix + CsvWriter::kMaxRow +
+                                                    ReportWriter::kMaxReport + JsonWriter::kMaxObject));
                 char* at = out.data() + used;
                 if (report) at = reports->AppendReport(at, frameLine);
+                else if (json)
+                    at = JsonWriter::AppendObject(at, static_cast<std::uint64_t>(origin.number), frameLine,
+                                                  origin.line, origin.time);
                 else
                     at = csv.AppendRow(PutPrefix(at, origin), static_cast<std::uint64_t>(origin.number),
                                        frameLine);
@@ -120,15 +127,24 @@ int FollowLog(const BatchOptions& options) {
                 Complain(QStringLiteral("stopped following %1: %2").arg(options.file, reason));
                 finish(1);
             },
-    });
+    };
+    // Near misses are told between the rows, each as soon as it is known.
+    if (options.anywhere)
+        handlers.nearMiss = [&](const NearMiss& nearMiss) {
+            flush();
+            Complain(nearMiss.Text());
+        };
+    std::unique_ptr<LogSink> sink;
+    if (options.anywhere) sink = std::make_unique<AnywhereFrameSink>(std::move(handlers));
+    else sink = std::make_unique<PlainFrameSink>(std::move(handlers));
 
     // The header goes out with the first rows, or alone once the log is open.
-    if (!report) {
+    if (!report && !json) {
         const std::string header = "time_utc,line," + CsvWriter::Header();
         out.assign(header.begin(), header.end());
         used = out.size();
     }
-    LogFollower follower(options.file, sink, {});
+    LogFollower follower(options.file, *sink, {});
     if (const QString error = follower.Start(); !error.isEmpty()) {
         Complain(QStringLiteral("cannot read %1: %2").arg(options.file, error));
         return 1;

@@ -2,6 +2,7 @@
 
 #include "decoding/InfoPath.h"
 #include "decoding/LoadLog.h"
+#include "decoding/LoadLogAnywhere.h"
 #include "decoding/Module1.h"
 #include "decoding/OpenLog.h"
 
@@ -22,7 +23,7 @@ QString RefuseIfNotRegular(const QString& path) {
 
 }  // namespace
 
-LoadResult LoadLogFile(Module1& store, const QString& path) {
+LoadResult LoadLogFile(Module1& store, const QString& path, FrameRule rule) {
     QFile log(path);
     LoadResult result;
     result.error = RefuseIfNotRegular(path);
@@ -30,7 +31,8 @@ LoadResult LoadLogFile(Module1& store, const QString& path) {
     result.error = OpenLog(log);
     if (!result.ok()) return result;
 
-    result = LoadLog(store, log, InfoPathForLog(path));
+    result = rule == FrameRule::Anywhere ? LoadLogAnywhere(store, log, InfoPathForLog(path))
+                                         : LoadLog(store, log, InfoPathForLog(path));
     log.close();
     return result;
 }

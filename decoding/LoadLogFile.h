@@ -11,4 +11,8 @@ class Module1;
 // the info file (InfoFile::WriteHeader) once the load succeeded.
 // A log that cannot be opened or read, or that is no regular file (a pipe, a
 // device), changes nothing; the result says why.
-LoadResult LoadLogFile(Module1& store, const QString& path);
+//
+// `rule` says how frames are found: one per line (the plain rule), or
+// anywhere in the log with their times and near misses (LoadLogAnywhere).
+enum class FrameRule { Plain, Anywhere };
+LoadResult LoadLogFile(Module1& store, const QString& path, FrameRule rule = FrameRule::Plain);

@@ -141,6 +141,40 @@ TEST_F(BatchFollowTest, InterruptEndsCleanly) {
     EXPECT_TRUE(follower.readAllStandardError().isEmpty());
 }
 
+// With --anywhere a stamped log, and a frame appended wrapped over two lines
+// written apart, give the rows and near misses --anywhere gives for the whole
+// log read at once, the wrapped frame once and whole.
+TEST_F(BatchFollowTest, AnywhereFollowsAsTheWholeLogReads) {
+    QFile source(QStringLiteral(ZORV_SOURCE_DIR "/tests/data/real-logs/fldigi.txt"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray start = source.readAll();
+    const QString path = dir.filePath(QStringLiteral("fldigi.txt"));
+    QFile log(path);
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly) && log.write(start) == start.size() && log.flush());
+    follower.start(QStringLiteral(ZORV_DECODE_BINARY), {"--follow", "--anywhere", path});
+    ASSERT_TRUE(follower.waitForStarted());
+    ASSERT_TRUE(ErrorSays("line 10: 16 characters after ZORV"));
+    log.write("RX (2026-12-12 22:50Z): ZORV 61 C2 4A A3 A0 0000 1A2C\n");
+    log.flush();
+    QTest::qWait(300);
+    log.write("RX (2026-12-12 22:51Z): 80 00 5E 60\n");
+    log.close();
+
+    QProcess whole;
+    whole.start(QStringLiteral(ZORV_DECODE_BINARY), {"--anywhere", path});
+    ASSERT_TRUE(whole.waitForFinished(kWaitMs));
+    const QByteArray expected = whole.readAllStandardOutput();
+    ASSERT_TRUE(expected.contains("2026-12-12T22:50:00Z,17,8,"));
+    ASSERT_TRUE(OutputReaches(expected));
+    ::kill(static_cast<pid_t>(follower.processId()), SIGTERM);
+    ASSERT_TRUE(follower.waitForFinished(kWaitMs));
+    out += follower.readAllStandardOutput();
+    err += follower.readAllStandardError();
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(err, whole.readAllStandardError());
+    EXPECT_EQ(follower.exitCode(), 0);
+}
+
 struct RefusedCase {
     const char* name;
     QStringList args;

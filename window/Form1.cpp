@@ -125,6 +125,10 @@ void Form1::BuildMenus() {
     MenuToolsFollow = MnuTools->addAction(QStringLiteral("Follow log"));
     MenuToolsFollow->setCheckable(true);
     MenuToolsFollow->setEnabled(false);
+    MenuToolsAnywhere = MnuTools->addAction(QStringLiteral("Find frames anywhere"));
+    MenuToolsAnywhere->setCheckable(true);
+    MenuToolsNearMisses = MnuTools->addAction(QStringLiteral("Near misses..."));
+    MenuToolsNearMisses->setEnabled(false);
     MenuToolsChart = MnuTools->addAction(QStringLiteral("Chart window"));
     MenuToolsProgress = MnuTools->addAction(QStringLiteral("Frame progress in paste box"));
     MenuToolsProgress->setCheckable(true);

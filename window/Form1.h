@@ -1,8 +1,9 @@
 #pragma once
 
 #include "decoding/LogFollower.h"
+#include "decoding/LogSink.h"
+#include "decoding/NearMiss.h"
 #include "decoding/NewestFrames.h"
-#include "decoding/PlainFrameSink.h"
 #include "window/ChannelChart.h"
 #include "window/CommonDialog.h"
 #include "window/InfoDialogLauncher.h"
@@ -10,6 +11,7 @@
 #include <QChar>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -18,6 +20,7 @@
 class Module1;
 struct LoadResult;
 class ChartWindow;
+class NearMissDialog;
 class PasteProgress;
 class QAction;
 class QSettings;
@@ -76,6 +79,11 @@ public:
     // its frames shows that frame here.
     ChartWindow* MenuToolsChart_Click();
     ChartWindow* OpenChartWindow() const;  // null while none is open
+    // Tools > Find frames anywhere (Form1Anywhere.cpp): a log on display is
+    // read again with the chosen rule (and followed with it, if followed).
+    void MenuToolsAnywhere_Click(bool on);
+    // Tools > Near misses...: the list of the last find-anywhere load.
+    NearMissDialog* MenuToolsNearMisses_Click();
     // Tools > Frame progress in paste box.
     void MenuToolsProgress_Click(bool on);
     // Tools > Export frames... (Form1Export.cpp): the frames of the load into a file.
@@ -108,11 +116,13 @@ public:
     QAction* MenuFileExit = nullptr;
     QAction* MnuInfo = nullptr;  // a title on the menu bar that acts when clicked
     QMenu* MnuTools = nullptr;
-    QAction* MenuToolsFollow = nullptr;    // checkable; enabled while a log file is on display
-    QAction* MenuToolsChart = nullptr;     // opens the chart window
-    QAction* MenuToolsProgress = nullptr;  // checkable: the paste box's "27/30" hint
-    QMenu* MnuToolsRecent = nullptr;       // the logs opened last, newest first
-    QAction* MenuToolsExport = nullptr;    // writes the frames of the load to a file
+    QAction* MenuToolsFollow = nullptr;      // checkable; enabled while a log file is on display
+    QAction* MenuToolsAnywhere = nullptr;    // checkable: logs are read with the find-anywhere rule
+    QAction* MenuToolsNearMisses = nullptr;  // lists the near misses of the last such load
+    QAction* MenuToolsChart = nullptr;       // opens the chart window
+    QAction* MenuToolsProgress = nullptr;    // checkable: the paste box's "27/30" hint
+    QMenu* MnuToolsRecent = nullptr;         // the logs opened last, newest first
+    QAction* MenuToolsExport = nullptr;      // writes the frames of the load to a file
 
     // Directly on the window
     QWidget* Line1 = nullptr;
@@ -202,9 +212,15 @@ private:
 
     QString followPath_;  // the log on display, which Follow log follows; empty after other loads
     NewestFrames newest_;
-    std::unique_ptr<PlainFrameSink> followSink_;
+    std::unique_ptr<LogSink> followSink_;
     std::unique_ptr<LogFollower> follower_;
     QPointer<ChartWindow> chartWindow_;
+    QPointer<NearMissDialog> nearMissDialog_;
+    QStringList nearMisses_;  // of the last load, as told (a bounded list)
+    qint64 nearMissCount_ = 0;
+    void KeepNearMisses(const LoadResult& result);
+    void AddNearMiss(const NearMiss& nearMiss);
+    void UpdateNearMissCommand();
     QRect positionPlace_;                     // Text2's own place
     QRect fileNamePlace_;                     // Text7's own place
     std::unique_ptr<QSettings> ownSettings_;  // made when first needed, if Settings is null

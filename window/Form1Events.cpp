@@ -45,6 +45,8 @@ void Form1::ConnectEvents() {
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Text4, &QPlainTextEdit::textChanged, this, &Form1::Text4_Change);
     connect(MenuToolsFollow, &QAction::triggered, this, &Form1::MenuToolsFollow_Click);
+    connect(MenuToolsAnywhere, &QAction::triggered, this, &Form1::MenuToolsAnywhere_Click);
+    connect(MenuToolsNearMisses, &QAction::triggered, this, &Form1::MenuToolsNearMisses_Click);
     connect(MenuToolsChart, &QAction::triggered, this, &Form1::MenuToolsChart_Click);
     connect(MSChart1, &ChannelChart::DoubleClicked, this, &Form1::MenuToolsChart_Click);
     connect(MenuToolsProgress, &QAction::toggled, this, &Form1::MenuToolsProgress_Click);
@@ -88,7 +90,8 @@ bool Form1::OpenLog(const QString& path) {
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     busy_ = true;
-    const LoadResult result = LoadLogFile(store_, path);
+    const LoadResult result =
+        LoadLogFile(store_, path, MenuToolsAnywhere->isChecked() ? FrameRule::Anywhere : FrameRule::Plain);
     if (!result.ok()) {
         // The load changed nothing, so there is nothing to refresh; only the
         // operator needs to know why nothing happened.
@@ -219,6 +222,15 @@ void Form1::NoteLoad(const LoadResult& result) {
                                   .arg(result.passedOver)
                                   .arg(Module1::kCapacity);
     }
+    if (result.nearMissCount > 0) {
+        if (!loadNoteText_.isEmpty()) loadNoteText_ += u' ';
+        loadNoteText_ += result.nearMissCount == 1
+                             ? QStringLiteral("It found 1 near miss: Tools > Near misses... lists it.")
+                             : QStringLiteral("It found %1 near misses: Tools > Near misses... lists them.")
+                                   .arg(result.nearMissCount);
+        if (result.passedOver == 0) loadNoteText_.replace(0, 2, QStringLiteral("This load"));
+    }
+    KeepNearMisses(result);
     UpdateLoadNote();
     // Every load starts its info file with the header, which stays when the
     // load found no frame; a frame shown next replaces it with its report.

@@ -4,6 +4,8 @@
 // frame only while the operator is on it.
 #include "window/Form1.h"
 
+#include "decoding/AnywhereFrameSink.h"
+#include "decoding/LoadResult.h"
 #include "decoding/Module1.h"
 #include "decoding/PlainFrameSink.h"
 #include "presentation/PositionText.h"
@@ -41,10 +43,11 @@ void Form1::MenuToolsFollow_Click(bool on) {
 void Form1::StartFollow() {
     StopFollow();
     if (followPath_.isEmpty()) return;
-    followSink_ = std::make_unique<PlainFrameSink>(FollowHandlers{
+    FollowHandlers handlers{
         .restarted =
             [this](LogSink::Restart) {
                 newest_.Restart();
+                KeepNearMisses({});
                 // A log read again may hold no frame yet, and then no piece
                 // of lines comes to show that.
                 QTimer::singleShot(0, this, &Form1::ShowFollowed);
@@ -53,7 +56,13 @@ void Form1::StartFollow() {
                         const FrameOrigin& origin) { newest_.Append(frameLine, origin); },
         .piece = [this] { ShowFollowed(); },
         .gone = [this](const QString& reason) { FollowGone(reason); },
-    });
+    };
+    if (MenuToolsAnywhere->isChecked()) {
+        handlers.nearMiss = [this](const NearMiss& nearMiss) { AddNearMiss(nearMiss); };
+        followSink_ = std::make_unique<AnywhereFrameSink>(std::move(handlers));
+    } else {
+        followSink_ = std::make_unique<PlainFrameSink>(std::move(handlers));
+    }
     follower_ = std::make_unique<LogFollower>(followPath_, *followSink_, FollowWatch);
     // The note of frames a plain load passed over no longer holds: from now
     // on the window keeps the newest frames.

@@ -1,13 +1,13 @@
 #include "batch/FollowLog.h"
 
 #include "batch/BatchOptions.h"
-#include "batch/CsvWriter.h"
 #include "batch/JsonWriter.h"
 #include "batch/ReportWriter.h"
 #include "decoding/AnywhereFrameSink.h"
 #include "decoding/LogFollower.h"
 #include "decoding/PlainFrameSink.h"
 #include "platform/NumberText.h"
+#include "presentation/CsvWriter.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

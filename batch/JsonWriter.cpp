@@ -1,11 +1,11 @@
 #include "batch/JsonWriter.h"
 
-#include "batch/CsvWriter.h"
-#include "batch/RowWriter.h"
-#include "batch/UtcTimeText.h"
 #include "decoding/FrameFormat.h"
 #include "presentation/ChannelTable.h"
+#include "presentation/CsvWriter.h"
+#include "presentation/RowWriter.h"
 #include "presentation/StatusTexts.h"
+#include "presentation/UtcTimeText.h"
 
 #include <QByteArray>
 #include <QString>

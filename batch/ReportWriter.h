@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/TextSlot.h"
+#include "presentation/TextSlot.h"
 
 #include <QChar>
 #include <QStringView>

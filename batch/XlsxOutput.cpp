@@ -1,6 +1,7 @@
 #include "batch/XlsxOutput.h"
 
 #include "batch/BatchOptions.h"
+#include "decoding/FrameFinder.h"
 #include "decoding/LogScanner.h"
 #include "decoding/OpenLog.h"
 #include "platform/FileIdentity.h"
@@ -33,17 +34,35 @@ int WriteXlsxOutput(const BatchOptions& options) {
                                   : OpenLog(input);
     if (!openError.isEmpty()) return Complain(QStringLiteral("cannot read %1: %2").arg(inputName, openError));
 
-    XlsxWriter sheet(options.xlsx, false);
-    std::uint64_t frameNumber = 0;
-    LogScanner scanner;
-    const bool read = scanner.Scan(input, [&](QStringView frameLine) {
-        ++frameNumber;
-        if (options.frameBeyondRange || (options.frame && *options.frame != frameNumber)) return;
-        sheet.Add(frameNumber, frameLine);
-        if (options.frame) scanner.Stop();
-    });
+    XlsxWriter sheet(options.xlsx, options.anywhere);
+    bool read = false;
+    QString readError;
+    if (options.anywhere) {
+        // Frames found anywhere carry their time and line into the sheet;
+        // near misses are told as the CSV of this mode tells them.
+        FrameFinder finder;
+        FrameFinder::Handlers handlers;
+        handlers.onFrame = [&](QStringView frame, const FrameOrigin& origin) {
+            const auto number = static_cast<std::uint64_t>(origin.number);
+            if (options.frameBeyondRange || (options.frame && *options.frame != number)) return;
+            sheet.Add(number, frame, &origin);
+        };
+        handlers.onNearMiss = [](const NearMiss& nearMiss) { Complain(nearMiss.Text()); };
+        read = finder.Scan(input, handlers);
+        readError = finder.ErrorString();
+    } else {
+        std::uint64_t frameNumber = 0;
+        LogScanner scanner;
+        read = scanner.Scan(input, [&](QStringView frameLine) {
+            ++frameNumber;
+            if (options.frameBeyondRange || (options.frame && *options.frame != frameNumber)) return;
+            sheet.Add(frameNumber, frameLine);
+            if (options.frame) scanner.Stop();
+        });
+        readError = scanner.ErrorString();
+    }
     // An unread log writes nothing: the old OUT stays as it was.
-    if (!read) return Complain(QStringLiteral("cannot read %1: %2").arg(inputName, scanner.ErrorString()));
+    if (!read) return Complain(QStringLiteral("cannot read %1: %2").arg(inputName, readError));
     if (const QString error = sheet.Finish(); !error.isEmpty())
         return Complain(QStringLiteral("cannot write %1: %2").arg(options.xlsx, error));
     return 0;

@@ -2,7 +2,6 @@
 // Same reading rules as the window's File > Open, without the 200-frame store.
 
 #include "batch/BatchOptions.h"
-#include "batch/CsvWriter.h"
 #include "batch/FollowLog.h"
 #include "batch/JsonWriter.h"
 #include "batch/LiveInput.h"
@@ -12,6 +11,7 @@
 #include "decoding/LogScanner.h"
 #include "decoding/OpenLog.h"
 #include "platform/NumberText.h"
+#include "presentation/CsvWriter.h"
 
 #include <QFile>
 #include <QStringList>

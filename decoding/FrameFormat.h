@@ -16,7 +16,7 @@
 // - LogScanner: Normalize for ASCII lines done in place on bytes (blanks
 //   dropped, a-z upper-cased), the 30-character length test, and the longest
 //   raw line that can still normalise to 30 characters;
-// - CsvWriter (batch/): the field reading of two-character fields by a table
+// - CsvWriter (presentation/): the field reading of two-character fields by a table
 //   filled from HexValue, and the frame text's grouping;
 // - ReportWriter (batch/): the same table, and one prepared report text per
 //   value of each two-character field (it refuses wider number fields);

@@ -9,7 +9,9 @@
 #include "window/Form1.h"
 
 #include <QAction>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -40,7 +42,7 @@ protected:
 TEST_F(Form1ExportTest, WritesTheFramesOfTheLoad) {
     Paste(3);
     form.MenuToolsExport->trigger();
-    EXPECT_EQ(filters, QStringList{"Spreadsheet (*.xlsx)|*.xlsx"});
+    EXPECT_EQ(filters, QStringList{"Spreadsheet (*.xlsx)|*.xlsx|CSV (*.csv)|*.csv"});
     EXPECT_EQ(told, QStringList());
 
     const XlsxSheet sheet(answer);
@@ -53,6 +55,25 @@ TEST_F(Form1ExportTest, WritesTheFramesOfTheLoad) {
         EXPECT_EQ(row.at(6).text, store.Beacon(slot).UplinkCommand);
         EXPECT_EQ(row.rbegin()->second.text, store.Beacon(slot).FrameText);
     }
+}
+
+// The CSV is the batch decoder's, byte for byte, for the same frames.
+TEST_F(Form1ExportTest, CsvIsTheBatchDecodersCsv) {
+    const QString text = FrameLines::Frames(3, QStringLiteral("\n"));
+    form.Text4->setPlainText(text);
+    answer = dir.FilePath("frames.csv");
+    form.MenuToolsExport->trigger();
+    ASSERT_EQ(told, QStringList());
+
+    const QString log = dir.FilePath("pasted.txt");
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    QProcess batch;
+    batch.start(QStringLiteral(ZORV_DECODE_BINARY), {log});
+    ASSERT_TRUE(batch.waitForFinished(10000));
+    EXPECT_EQ(FileBytes(answer), batch.readAllStandardOutput());
 }
 
 // In the modes that keep origins the sheet starts with their time and line,

@@ -1,9 +1,9 @@
 // The .xlsx export, read back from the file with unzip: each cell's type, the
 // values against the CSV of the same frames, the time as a date-time, the row
 // limit, a failed write that leaves the old file, and zorv1-decode --xlsx.
-#include "batch/CsvWriter.h"
 #include "decoding/FrameOrigin.h"
 #include "decoding/LogScanner.h"
+#include "presentation/CsvWriter.h"
 #include "presentation/XlsxWriter.h"
 #include "tests/support/BatchRun.h"
 #include "tests/support/FileBytes.h"
@@ -227,6 +227,22 @@ TEST(XlsxExportTest, BatchOptionWritesTheCsvAsASheet) {
     const BatchRun one = RunBatchDecoder({"--frame", "5", "--xlsx=" + path, kSample});
     EXPECT_EQ(one.exitCode, 0);
     ExpectSheetMatchesCsv(XlsxSheet(path), RunBatchDecoder({"--frame", "5", kSample}).out);
+}
+
+// With --anywhere the sheet is the --anywhere CSV as a sheet (time and line
+// first), and the near misses go to standard error as the CSV's do.
+TEST(XlsxExportTest, BatchOptionFindsFramesAnywhere) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fldigi.xlsx");
+    const QString log = QStringLiteral(ZORV_SOURCE_DIR "/tests/data/real-logs/fldigi.txt");
+    const BatchRun run = RunBatchDecoder({"--anywhere", "--xlsx", path, log});
+    const BatchRun csv = RunBatchDecoder({"--anywhere", log});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, csv.err);
+    const XlsxSheet sheet(path);
+    EXPECT_EQ(sheet.Header().mid(0, 3), (QStringList{"time_utc", "line", "frame"}));
+    EXPECT_EQ(sheet.RowCount(), static_cast<std::size_t>(csv.out.count('\n')));
 }
 
 // The log named as OUT is refused before anything is read or written.

@@ -4,11 +4,15 @@
 
 #include "decoding/FrameFormat.h"
 #include "decoding/Module1.h"
+#include "platform/ReplaceFile.h"
+#include "presentation/CsvWriter.h"
 #include "presentation/XlsxWriter.h"
 
 #include <QDir>
 #include <QStringList>
 #include <array>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -30,8 +34,28 @@ QString WriteXlsx(const Module1& store, const QString& path) {
     return sheet.Finish();
 }
 
+// The batch decoder's CSV, written by the same writer, so one reader serves
+// both: the frame's number, channels, status texts and frame text, behind
+// time_utc and line where the frames have origins.
+QString WriteCsv(const Module1& store, const QString& path) {
+    CsvWriter csv;
+    std::string text = store.HasOrigins ? CsvWriter::OriginHeader() : CsvWriter::Header();
+    std::vector<char> row(CsvWriter::kMaxOrigin + CsvWriter::kMaxRow);
+    for (int slot = 1; slot <= store.BeaconCount; ++slot) {
+        const QString frameLine = FrameFormat::Normalize(store.Beacon(slot).FrameText);
+        char* at = row.data();
+        std::uint64_t number = static_cast<std::uint64_t>(slot);
+        if (store.HasOrigins) {
+            at = CsvWriter::AppendOrigin(at, store.Origin(slot));
+            number = static_cast<std::uint64_t>(store.Origin(slot).number);
+        }
+        at = csv.AppendRow(at, number, frameLine);
+        text.append(row.data(), static_cast<std::size_t>(at - row.data()));
+    }
+    return ReplaceFile(path, QByteArray::fromStdString(text));
+}
+
 // One row per format the save dialog offers, in the order of its filter list.
-// CSV joins here once its writer lives in presentation/.
 struct ExportFormat {
     const char* description;
     const char* suffix;
@@ -39,6 +63,7 @@ struct ExportFormat {
 };
 constexpr std::array kFormats{
     ExportFormat{"Spreadsheet", "xlsx", WriteXlsx},
+    ExportFormat{"CSV", "csv", WriteCsv},
 };
 
 }  // namespace
@@ -60,9 +85,12 @@ void Form1::MenuToolsExport_Click() {
     const QString path = ExportDialog.FileName;
     if (path.isEmpty()) return;
 
+    // The name's ending decides where it names a format; else the type chosen.
     const int chosen = ExportDialog.FilterIndex;
-    const ExportFormat& format = kFormats[chosen >= 1 && chosen <= int(kFormats.size()) ? chosen - 1 : 0];
-    if (const QString error = format.write(store_, path); !error.isEmpty()) {
+    const ExportFormat* format = &kFormats[chosen >= 1 && chosen <= int(kFormats.size()) ? chosen - 1 : 0];
+    for (const ExportFormat& known : kFormats)
+        if (path.endsWith(u'.' + QLatin1String(known.suffix), Qt::CaseInsensitive)) format = &known;
+    if (const QString error = format->write(store_, path); !error.isEmpty()) {
         TellOperator(windowTitle(), QStringLiteral("The frames could not be written to %1: %2.")
                                         .arg(QDir::toNativeSeparators(path), error));
     }

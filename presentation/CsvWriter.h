@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/TextSlot.h"
+#include "presentation/TextSlot.h"
 
 #include "decoding/FrameOrigin.h"
 #include "presentation/ChannelTable.h"

@@ -1,11 +1,11 @@
-#include "batch/CsvWriter.h"
+#include "presentation/CsvWriter.h"
 
-#include "batch/RowWriter.h"
-#include "batch/UtcTimeText.h"
 #include "decoding/FrameFormat.h"
 #include "decoding/HexValue.h"
 #include "presentation/ChannelTable.h"
+#include "presentation/RowWriter.h"
 #include "presentation/StatusTexts.h"
+#include "presentation/UtcTimeText.h"
 
 #include <bit>
 #include <charconv>

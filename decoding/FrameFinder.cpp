@@ -91,8 +91,7 @@ FrameFinder::FrameFinder() : tracks_{FrameTrack(&line_, &queues_[0]), FrameTrack
 void FrameFinder::Begin(const Handlers& handlers) {
     handlers_ = &handlers;
     stopped_ = false;
-    atStart_ = true;
-    bomHeld_ = 0;
+    mark_.Reset();
     afterCr_ = false;
     phase_ = Phase::LineStart;
     stampSize_ = 0;
@@ -113,27 +112,11 @@ void FrameFinder::Begin(const Handlers& handlers) {
 }
 
 void FrameFinder::Feed(const char* data, qsizetype size) {
-    const char* begin = data;
-    const char* end = data + std::max<qsizetype>(size, 0);
-    static constexpr char kBom[] = "\xEF\xBB\xBF";
-    while (atStart_ && begin < end) {
-        if (*begin == kBom[bomHeld_]) {
-            ++begin;
-            atStart_ = ++bomHeld_ < 3;
-        } else {
-            // Not a byte order mark after all: what was held is text.
-            atStart_ = false;
-            Process(kBom, kBom + bomHeld_);
-        }
-    }
-    if (begin < end) Process(begin, end);
+    mark_.Feed(data, size, [this](const char* begin, const char* end) { Process(begin, end); });
 }
 
 void FrameFinder::Finish() {
-    if (atStart_) {
-        atStart_ = false;
-        Process("\xEF\xBB\xBF", "\xEF\xBB\xBF" + bomHeld_);
-    }
+    mark_.Finish([this](const char* begin, const char* end) { Process(begin, end); });
     if (!stopped_) {
         // The last line, which has no end mark, and the frame at hand.
         if (phase_ == Phase::Stamp) EndStamp(true);

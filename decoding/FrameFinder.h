@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decoding/ByteOrderMark.h"
 #include "decoding/FrameOrigin.h"
 #include "decoding/FrameTrack.h"
 #include "decoding/NearMiss.h"
@@ -121,8 +122,7 @@ private:
 
     const Handlers* handlers_ = nullptr;
     bool stopped_ = false;
-    bool atStart_ = true;  // only bytes of a byte order mark fed since Begin
-    int bomHeld_ = 0;
+    ByteOrderMark mark_;  // dropped from the start of the log
     bool afterCr_ = false;
     Phase phase_ = Phase::LineStart;
     std::array<char, TimeStamp::kMaxLength> stamp_{};

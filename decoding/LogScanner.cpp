@@ -304,8 +304,7 @@ void LogScanner::Begin(const FrameHandler& onFrame) {
     Reset();
     afterCr_ = false;
     stopped_ = false;
-    atStart_ = true;
-    bomHeld_ = 0;
+    mark_.Reset();
     linesEnded_ = 0;
     countAfterCr_ = false;
     frameLine_ = 0;
@@ -313,27 +312,11 @@ void LogScanner::Begin(const FrameHandler& onFrame) {
 }
 
 void LogScanner::Feed(const char* data, qsizetype size) {
-    const char* begin = data;
-    const char* end = data + std::max<qsizetype>(size, 0);
-    static constexpr char kBom[] = "\xEF\xBB\xBF";
-    while (atStart_ && begin < end) {
-        if (*begin == kBom[bomHeld_]) {
-            ++begin;
-            atStart_ = ++bomHeld_ < 3;
-        } else {
-            // Not a byte order mark after all: what was held is text.
-            atStart_ = false;
-            Process(kBom, kBom + bomHeld_);
-        }
-    }
-    if (begin < end) Process(begin, end);
+    mark_.Feed(data, size, [this](const char* begin, const char* end) { Process(begin, end); });
 }
 
 void LogScanner::Finish() {
-    if (atStart_) {
-        atStart_ = false;
-        Process("\xEF\xBB\xBF", "\xEF\xBB\xBF" + bomHeld_);
-    }
+    mark_.Finish([this](const char* begin, const char* end) { Process(begin, end); });
     if (state_ == State::Collect && !stopped_) EndLine();  // last line without an end mark
     Reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decoding/ByteOrderMark.h"
 #include "decoding/MarkerPrefix.h"
 #include "decoding/Utf8Check.h"
 
@@ -78,8 +79,7 @@ private:
     unsigned char high_ = 0;  // OR of the kept bytes: bit 7 set means not ASCII
     bool afterCr_ = false;    // a CR ended the last line; a LF right after it belongs to it
     bool stopped_ = false;    // the handler asked for no more frames
-    bool atStart_ = true;     // only bytes of a byte order mark fed since Begin
-    int bomHeld_ = 0;         // how many of them
+    ByteOrderMark mark_;      // dropped from the start of the log
     bool countLines_ = false;
     const char* countFrom_ = nullptr;  // first byte of the piece at hand not yet counted
     qint64 linesEnded_ = 0;            // line ends before it

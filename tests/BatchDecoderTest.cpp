@@ -1,4 +1,5 @@
 // Runs the real zorv1-decode binary and compares its output byte for byte.
+#include "tests/support/BatchRun.h"
 #include "tests/support/QtPrinters.h"
 #include <QDeadlineTimer>
 #include <QDir>
@@ -15,21 +16,9 @@
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Result Decode(const QStringList& args, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(QStringLiteral(ZORV_DECODE_BINARY), args);
-    EXPECT_TRUE(process.waitForStarted());
-    process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
+// The real binary through the shared runner.
+using Result = BatchRun;
+Result Decode(const QStringList& args, const QByteArray& input = {}) { return RunBatchDecoder(args, input); }
 
 QByteArray Fixture(const QString& name) {
     QFile file(QStringLiteral(ZORV_SOURCE_DIR "/") + name);

@@ -223,12 +223,13 @@ void Form1::NoteLoad(const LoadResult& result) {
                                   .arg(Module1::kCapacity);
     }
     if (result.nearMissCount > 0) {
-        if (!loadNoteText_.isEmpty()) loadNoteText_ += u' ';
-        loadNoteText_ += result.nearMissCount == 1
-                             ? QStringLiteral("It found 1 near miss: Tools > Near misses... lists it.")
-                             : QStringLiteral("It found %1 near misses: Tools > Near misses... lists them.")
-                                   .arg(result.nearMissCount);
-        if (result.passedOver == 0) loadNoteText_.replace(0, 2, QStringLiteral("This load"));
+        // After the passed-over sentence the load is already named.
+        const QString subject = loadNoteText_.isEmpty() ? QStringLiteral("This load") : QStringLiteral(" It");
+        loadNoteText_ +=
+            subject + (result.nearMissCount == 1
+                           ? QStringLiteral(" found 1 near miss: Tools > Near misses... lists it.")
+                           : QStringLiteral(" found %1 near misses: Tools > Near misses... lists them.")
+                                 .arg(result.nearMissCount));
     }
     KeepNearMisses(result);
     UpdateLoadNote();

@@ -18,6 +18,11 @@ constexpr double kShortestGap = 0.3;
 // A steady tone this many dots long is a carrier, not Morse.
 constexpr double kLongestMark = 12;
 constexpr double kCharacterGap = 2.0;
+// A gap that may hide a lost dot is held open up to this many dots.
+constexpr double kHeldGap = 3.8;
+// The envelope's mean over the second dot of a gap, as a share of the way
+// from the noise level to the signal level, above which a dot may hide there.
+constexpr double kHiddenElementLevel = 0.15;
 constexpr double kWordGap = 5.0;
 constexpr double kLineGapDots = 14;
 constexpr double kLineGapSeconds = 1.0;
@@ -83,22 +88,55 @@ void CharacterReader::OnMark(long long start, long long end) {
         lastMarkEnd_ = end;
         return;
     }
-    if (!marks_.empty() && static_cast<double>(start - marks_.back().second) < kShortestGap * Dot())
+    if (!marks_.empty() && static_cast<double>(start - marks_.back().second) < kShortestGap * Dot()) {
         marks_.back().second = end;
-    else marks_.emplace_back(start, end);
+    } else {
+        // A mark after a gap held open: the two sides are one character
+        // or two, which the matcher tells when the whole is at hand.
+        if (holding_) split_ = marks_.size();
+        marks_.emplace_back(start, end);
+    }
+    holding_ = false;
     lastMarkEnd_ = end;
+}
+
+bool CharacterReader::ElementMayHideIn(long long gapStart) const {
+    // Where a dot lost in the noise would lie: the second dot of the gap.
+    // Noise alone keeps the envelope near its noise level there; a weak dot
+    // lifts it a good part of the way to the signal level.
+    const long long from = gapStart + std::lround(Dot());
+    const long long to = std::min(next_, gapStart + std::lround(2 * Dot()));
+    if (to <= from) return false;
+    double sum = 0;
+    for (long long i = from; i < to; ++i) {
+        const EnvelopeFilter::Level& level = At(i).level;
+        sum += (level.amplitude - level.noise) / std::max(level.signal - level.noise, 1e-12f);
+    }
+    return sum / static_cast<double>(to - from) > kHiddenElementLevel;
 }
 
 void CharacterReader::CheckGap(long long index) {
     if (lastMarkEnd_ < 0) return;
     const double gap = static_cast<double>(index - lastMarkEnd_);
-    if (!marks_.empty() && gap >= kCharacterGap * Dot()) FinishCharacter();
+    if (!marks_.empty() && gap >= kCharacterGap * Dot()) {
+        // A gap that may hide a lost dot is held open a little longer, once
+        // per character: if a mark follows soon, the character may go on.
+        if (!holding_ && settled_ && split_ == 0 && ElementMayHideIn(lastMarkEnd_)) holding_ = true;
+        if (!holding_ || gap >= kHeldGap * Dot()) FinishCharacter();
+    }
     if (!settled_) return;
     if (gap >= kWordGap * Dot() && !wordGapSent_) {
         wordGapSent_ = true;
         EmitCharacter(' ', lastMarkEnd_, lastMarkEnd_);
     }
     if (!line_.empty() && gap >= std::max(kLineGapDots * Dot(), kLineGapSeconds * rate_)) EmitLine();
+}
+
+CharacterMatcher::Choice CharacterReader::Match(long long from, long long to) {
+    decisions_.clear();
+    for (long long i = from; i < to; ++i) decisions_.push_back(Decision(At(i)));
+    const std::string_view candidates = hexLeft_ > 0 ? MorseTable::HexDigits() : MorseTable::Alphabet();
+    return matcher_.Best(decisions_, Dot(), candidates);
 }
 
 void CharacterReader::FinishCharacter() {
@@ -110,22 +148,33 @@ void CharacterReader::FinishCharacter() {
         if (i > 0) timing_.AddGap(static_cast<double>(marks_[i].first - marks_[i - 1].second) / rate_);
         timing_.AddMark(static_cast<double>(marks_[i].second - marks_[i].first) / rate_);
     }
+    const std::size_t split = split_;
+    const std::vector<std::pair<long long, long long>> marks = std::move(marks_);
     marks_.clear();
+    split_ = 0;
+    holding_ = false;
     lastCharacterEnd_ = end;
     if (!settled_) {
         if (timing_.Settled()) replayPending_ = true;
         return;
     }
-    const double dot = Dot();
-    const long long margin = std::lround(dot);
+    const long long margin = std::lround(Dot());
     const long long from = std::max({start - margin, next_ - static_cast<long long>(history_.size()), 0LL});
     const long long to = std::min(end + margin, next_);
-    decisions_.clear();
-    for (long long i = from; i < to; ++i) decisions_.push_back(Decision(At(i)));
-    const std::string_view candidates = hexLeft_ > 0 ? MorseTable::HexDigits() : MorseTable::Alphabet();
-    const CharacterMatcher::Choice choice = matcher_.Best(decisions_, dot, candidates);
-    if (choice.text == 0) return;
-    EmitCharacter(choice.text, start, end);
+    const CharacterMatcher::Choice whole = Match(from, to);
+    if (split > 0) {
+        // One character over the whole, or two with the held gap between
+        // them: both cover the same stretch, so their scores compare.
+        const long long middle = (marks[split - 1].second + marks[split].first) / 2;
+        const CharacterMatcher::Choice first = Match(from, middle);
+        const CharacterMatcher::Choice second = Match(middle, to);
+        if (first.text != 0 && second.text != 0 && first.score + second.score > whole.score) {
+            EmitCharacter(first.text, start, marks[split - 1].second);
+            EmitCharacter(second.text, marks[split].first, end);
+            return;
+        }
+    }
+    if (whole.text != 0) EmitCharacter(whole.text, start, end);
 }
 
 void CharacterReader::EmitCharacter(char text, long long start, long long end) {
@@ -172,14 +221,15 @@ void CharacterReader::Settle() {
 void CharacterReader::Refilter() {
     // A filter of the length the speed calls for, run over the kept blocks
     // from a little before the replay's start, with the levels reached by
-    // now: the signal level holds for the moments before it was known too.
+    // now (the noise level after seconds of averaging, the signal level
+    // holding for the moments before it was known too).
     EnvelopeFilter filter(rate_, KeyingDetector::kLongestAverageSeconds);
     const std::size_t length = filter.LengthFor(timing_.DotSeconds());
     const long long oldest = std::max(0LL, next_ - static_cast<long long>(history_.size()));
     const long long from = std::max(oldest, replayFrom_ - static_cast<long long>(length));
-    const Sample& first = At(from);
-    filter.SetLength(first.length);
-    filter.SetLevels(first.level.noise, At(next_ - 1).level.signal);
+    const Sample& last = At(next_ - 1);
+    filter.SetLength(last.length);
+    filter.SetLevels(last.level.noise, last.level.signal);
     filter.SetLength(length);
     const double blockSeconds = 1 / rate_;
     double phase = 0;

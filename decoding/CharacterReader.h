@@ -20,6 +20,10 @@
 // than a dot are bridged as dips in a fade. A gap of two dots closes a
 // character; the stretch of envelope it covers then goes to the
 // CharacterMatcher, which weighs the whole envelope to choose the character.
+// A dot lost in the noise leaves a gap of three dots inside a character, as
+// long as the gap between two; where the envelope rises in the middle of
+// such a gap, the gap is held open, and if a mark follows soon the matcher
+// chooses between one character over both sides and two characters.
 // After the word "ZORV" the 26 characters of the frame can only be hex
 // digits, and only those are weighed. Five dots of silence give a word gap; a silence of
 // 14 dots and at least a second ends the line.
@@ -71,6 +75,8 @@ private:
     void OnMark(long long start, long long end);
     void CheckGap(long long index);
     void FinishCharacter();
+    bool ElementMayHideIn(long long gapStart) const;
+    CharacterMatcher::Choice Match(long long from, long long to);
     void Settle();
     void EmitCharacter(char text, long long start, long long end);
     void EmitLine();
@@ -95,6 +101,8 @@ private:
     long long lastMarkEnd_ = -1;
     long long lastCharacterEnd_ = -1;
     std::vector<std::pair<long long, long long>> marks_;  // the character at hand
+    bool holding_ = false;                                // a gap is held open
+    std::size_t split_ = 0;                               // the first mark after a held gap; 0: none
     bool wordGapSent_ = true;
     std::string line_;
     std::string word_;  // the word at hand

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kHistorySeconds = 12;
+constexpr double kHistorySeconds = 20;
 // Hysteresis around the threshold, as a share of it.
 constexpr float kHysteresis = 0.1f;
 // Marks shorter than this share of a dot are noise; gaps shorter are dips.
@@ -27,6 +27,9 @@ constexpr double kWordGap = 5.0;
 constexpr double kLineGapDots = 14;
 constexpr double kLineGapSeconds = 1.0;
 constexpr std::string_view kMarker = "ZORV";
+// How strongly the marker's next letter is favoured at a line's start, in
+// dots of clean key-down.
+constexpr double kFavour = 1.0;
 constexpr int kFrameDigits = 26;
 // Until the speed is read, the dot is taken to be this long.
 constexpr double kFirstDotSeconds = 1.2 / 20;
@@ -132,11 +135,21 @@ void CharacterReader::CheckGap(long long index) {
     if (!line_.empty() && gap >= std::max(kLineGapDots * Dot(), kLineGapSeconds * rate_)) EmitLine();
 }
 
-CharacterMatcher::Choice CharacterReader::Match(long long from, long long to) {
+CharacterMatcher::Choice CharacterReader::Match(long long from, long long to, std::size_t ahead) {
     decisions_.clear();
     for (long long i = from; i < to; ++i) decisions_.push_back(Decision(At(i)));
-    const std::string_view candidates = hexLeft_ > 0 ? MorseTable::HexDigits() : MorseTable::Alphabet();
-    return matcher_.Best(decisions_, Dot(), candidates);
+    const std::string_view candidates =
+        static_cast<std::size_t>(hexLeft_) > ahead ? MorseTable::HexDigits() : MorseTable::Alphabet();
+    // A line nearly always opens with the marker: its next letter is
+    // favoured by the evidence of a dot's worth of clean key-down, which
+    // tips a close call and no more.
+    char favoured = 0;
+    const std::size_t at = lineLetters_.size() + ahead;
+    if (hexLeft_ == 0 && at < kMarker.size() && kMarker.starts_with(lineLetters_)) favoured = kMarker[at];
+    const EnvelopeFilter::Level& level = At(to - 1).level;
+    const double bonus =
+        kFavour * std::max(0.0f, level.signal - EnvelopeFilter::Threshold(level.signal, level.noise)) * Dot();
+    return matcher_.Best(decisions_, Dot(), candidates, favoured, bonus);
 }
 
 void CharacterReader::FinishCharacter() {
@@ -161,13 +174,13 @@ void CharacterReader::FinishCharacter() {
     const long long margin = std::lround(Dot());
     const long long from = std::max({start - margin, next_ - static_cast<long long>(history_.size()), 0LL});
     const long long to = std::min(end + margin, next_);
-    const CharacterMatcher::Choice whole = Match(from, to);
+    const CharacterMatcher::Choice whole = Match(from, to, 0);
     if (split > 0) {
         // One character over the whole, or two with the held gap between
         // them: both cover the same stretch, so their scores compare.
         const long long middle = (marks[split - 1].second + marks[split].first) / 2;
-        const CharacterMatcher::Choice first = Match(from, middle);
-        const CharacterMatcher::Choice second = Match(middle, to);
+        const CharacterMatcher::Choice first = Match(from, middle, 0);
+        const CharacterMatcher::Choice second = Match(middle, to, 1);
         if (first.text != 0 && second.text != 0 && first.score + second.score > whole.score) {
             EmitCharacter(first.text, start, marks[split - 1].second);
             EmitCharacter(second.text, marks[split].first, end);
@@ -177,21 +190,47 @@ void CharacterReader::FinishCharacter() {
     if (whole.text != 0) EmitCharacter(whole.text, start, end);
 }
 
+bool CharacterReader::LooksLikeMarker(std::string_view text) {
+    // The end of the text one edit (a character changed, lost or added) or
+    // none away from the marker; not when it ends in a digit, as the call
+    // "ZORV1" does.
+    if (text.empty() || (text.back() >= '0' && text.back() <= '9')) return false;
+    for (std::size_t length = kMarker.size() - 1; length <= kMarker.size() + 1 && length <= text.size();
+         ++length) {
+        const std::string_view end = text.substr(text.size() - length);
+        std::size_t head = 0;
+        while (head < end.size() && head < kMarker.size() && end[head] == kMarker[head]) ++head;
+        std::size_t tail = 0;
+        while (tail < end.size() - head && tail < kMarker.size() - head &&
+               end[end.size() - 1 - tail] == kMarker[kMarker.size() - 1 - tail])
+            ++tail;
+        // What is left between the matching head and tail: at most one
+        // character on either side.
+        if (end.size() - head - tail <= 1 && kMarker.size() - head - tail <= 1) return true;
+    }
+    return false;
+}
+
 void CharacterReader::EmitCharacter(char text, long long start, long long end) {
     CwDecoder::Character character;
     character.seconds = clock_(At(start).position);
     character.endSeconds = clock_(At(end).position);
     character.text = text;
     if (text == ' ') {
-        // "ZORV" as a word of its own starts a frame: 26 hex digits follow.
-        // ("de zorv1" is not one.)
-        if (word_ == kMarker) hexLeft_ = kFrameDigits;
+        // "ZORV" as a word of its own starts a frame: 26 hex digits follow
+        // ("de zorv1" is not one). At the start of a line, a marker read
+        // with one character wrong, lost or added counts too: the frame's
+        // digits are then still read as digits.
+        if (hexLeft_ == 0 && (word_ == kMarker ||
+                              (lineLetters_.size() <= kMarker.size() + 2 && LooksLikeMarker(lineLetters_))))
+            hexLeft_ = kFrameDigits;
         word_.clear();
     } else {
         if (line_.empty()) lineSeconds_ = character.seconds;
         wordGapSent_ = false;
         if (hexLeft_ > 0) --hexLeft_;
         word_ += text;
+        lineLetters_ += text;
     }
     line_ += text;
     if (handlers_.character) handlers_.character(character);
@@ -202,6 +241,7 @@ void CharacterReader::EmitLine() {
     if (!line_.empty() && handlers_.line) handlers_.line(CwDecoder::Line{lineSeconds_, line_});
     line_.clear();
     word_.clear();
+    lineLetters_.clear();
     hexLeft_ = 0;
     wordGapSent_ = true;
 }

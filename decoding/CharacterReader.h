@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -76,10 +77,13 @@ private:
     void CheckGap(long long index);
     void FinishCharacter();
     bool ElementMayHideIn(long long gapStart) const;
-    CharacterMatcher::Choice Match(long long from, long long to);
+    // The best character over a stretch; ahead: characters between the
+    // line's last and this one (1 for the second of two read at once).
+    CharacterMatcher::Choice Match(long long from, long long to, std::size_t ahead);
     void Settle();
     void EmitCharacter(char text, long long start, long long end);
     void EmitLine();
+    static bool LooksLikeMarker(std::string_view text);
     double Dot() const { return timing_.DotSeconds() * rate_; }
 
     double rate_;
@@ -105,7 +109,8 @@ private:
     std::size_t split_ = 0;                               // the first mark after a held gap; 0: none
     bool wordGapSent_ = true;
     std::string line_;
-    std::string word_;  // the word at hand
+    std::string word_;         // the word at hand
+    std::string lineLetters_;  // the line at hand without its blanks
     double lineSeconds_ = 0;
     int hexLeft_ = 0;  // hex digits still due in the frame at hand
 };

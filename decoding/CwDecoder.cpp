@@ -17,6 +17,7 @@ constexpr std::size_t kPiece = 4096;
 constexpr double kFlushSeconds = 0.3;
 // How much audio before the tone is found is read once it is.
 constexpr double kWaitSeconds = 2.0;
+constexpr double kFirstFilterSeconds = 0.04;
 
 }  // namespace
 
@@ -88,11 +89,12 @@ void CwDecoder::State::Feed(const float* samples, std::size_t count) {
 }
 
 void CwDecoder::State::Detect(const float* samples, std::size_t count) {
-    // Until the speed is read, a filter short enough for the fastest
-    // sending, so that no element is smeared away.
+    // Until the speed is read, a filter of 40 ms: a dot at 40 wpm (30 ms)
+    // still stands out of it, and at slower speeds it loses less than a
+    // shorter one would.
     KeyingDetector::Output output;
     while (count > 0) {
-        detector.SetDotSeconds(reader.Settled() ? reader.DotSeconds() : MorseTiming::kShortestDot);
+        detector.SetDotSeconds(reader.Settled() ? reader.DotSeconds() : kFirstFilterSeconds);
         std::size_t taken = 0;
         if (detector.Push(samples, count, tracker.ToneHz(), output, taken)) reader.Push(output);
         samples += taken;

@@ -132,7 +132,8 @@ void CharacterReader::CheckGap(long long index) {
         wordGapSent_ = true;
         EmitCharacter(' ', lastMarkEnd_, lastMarkEnd_);
     }
-    if (!line_.empty() && gap >= std::max(kLineGapDots * Dot(), kLineGapSeconds * rate_)) EmitLine();
+    if ((!line_.empty() || !held_.empty()) && gap >= std::max(kLineGapDots * Dot(), kLineGapSeconds * rate_))
+        EmitLine();
 }
 
 CharacterMatcher::Choice CharacterReader::Match(long long from, long long to, std::size_t ahead) {
@@ -187,7 +188,7 @@ void CharacterReader::FinishCharacter() {
             return;
         }
     }
-    if (whole.text != 0) EmitCharacter(whole.text, start, end);
+    if (whole.text != 0) EmitCharacter(whole.text, start, end, marks.size() == 1);
 }
 
 bool CharacterReader::LooksLikeMarker(std::string_view text) {
@@ -211,11 +212,35 @@ bool CharacterReader::LooksLikeMarker(std::string_view text) {
     return false;
 }
 
-void CharacterReader::EmitCharacter(char text, long long start, long long end) {
+void CharacterReader::EmitCharacter(char text, long long start, long long end, bool lone) {
     CwDecoder::Character character;
     character.seconds = clock_(At(start).position);
     character.endSeconds = clock_(At(end).position);
     character.text = text;
+    if (!held_.empty()) {
+        // A lone mark held back: what follows it decides.
+        held_.push_back(character);
+        if (text == ' ') {
+            wordGapSent_ = true;
+            return;
+        }
+        for (const CwDecoder::Character& c : held_) Deliver(c);
+        held_.clear();
+        return;
+    }
+    // A single mark alone where no text is due (opening a line, or after a
+    // frame's last digit) is what a noise burst in a pause looks like: it is
+    // handed over only once more text follows it before the line ends.
+    if (lone && (lineLetters_.empty() || frameDone_)) {
+        held_.push_back(character);
+        wordGapSent_ = false;
+        return;
+    }
+    Deliver(character);
+}
+
+void CharacterReader::Deliver(const CwDecoder::Character& character) {
+    const char text = character.text;
     if (text == ' ') {
         // "ZORV" as a word of its own starts a frame: 26 hex digits follow
         // ("de zorv1" is not one). At the start of a line, a marker read
@@ -228,7 +253,7 @@ void CharacterReader::EmitCharacter(char text, long long start, long long end) {
     } else {
         if (line_.empty()) lineSeconds_ = character.seconds;
         wordGapSent_ = false;
-        if (hexLeft_ > 0) --hexLeft_;
+        if (hexLeft_ > 0 && --hexLeft_ == 0) frameDone_ = true;
         word_ += text;
         lineLetters_ += text;
     }
@@ -237,6 +262,8 @@ void CharacterReader::EmitCharacter(char text, long long start, long long end) {
 }
 
 void CharacterReader::EmitLine() {
+    held_.clear();
+    frameDone_ = false;
     while (!line_.empty() && line_.back() == ' ') line_.pop_back();
     if (!line_.empty() && handlers_.line) handlers_.line(CwDecoder::Line{lineSeconds_, line_});
     line_.clear();

@@ -81,7 +81,9 @@ private:
     // line's last and this one (1 for the second of two read at once).
     CharacterMatcher::Choice Match(long long from, long long to, std::size_t ahead);
     void Settle();
-    void EmitCharacter(char text, long long start, long long end);
+    // lone: the character is a single mark.
+    void EmitCharacter(char text, long long start, long long end, bool lone = false);
+    void Deliver(const CwDecoder::Character& character);
     void EmitLine();
     static bool LooksLikeMarker(std::string_view text);
     double Dot() const { return timing_.DotSeconds() * rate_; }
@@ -112,5 +114,7 @@ private:
     std::string word_;         // the word at hand
     std::string lineLetters_;  // the line at hand without its blanks
     double lineSeconds_ = 0;
-    int hexLeft_ = 0;  // hex digits still due in the frame at hand
+    int hexLeft_ = 0;                         // hex digits still due in the frame at hand
+    bool frameDone_ = false;                  // the line's frame has had its last digit
+    std::vector<CwDecoder::Character> held_;  // a lone mark held back, and the blanks after it
 };

@@ -4,6 +4,7 @@
 #include "decoding/MorseTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -191,6 +192,17 @@ void CharacterReader::FinishCharacter() {
     if (whole.text != 0) EmitCharacter(whole.text, start, end, marks.size() == 1);
 }
 
+std::size_t CharacterReader::GroupWidth(int digit) {
+    // The widths of the frame's groups after the marker.
+    static constexpr std::array<int, 11> kWidths{2, 2, 2, 2, 2, 4, 4, 2, 2, 2, 2};
+    int start = 0;
+    for (int width : kWidths) {
+        if (digit < start + width) return static_cast<std::size_t>(start + width - digit);
+        start += width;
+    }
+    return 0;
+}
+
 bool CharacterReader::LooksLikeMarker(std::string_view text) {
     // The end of the text one edit (a character changed, lost or added) or
     // none away from the marker; not when it ends in a digit, as the call
@@ -228,6 +240,9 @@ void CharacterReader::EmitCharacter(char text, long long start, long long end, b
         held_.clear();
         return;
     }
+    // Inside a frame, a single mark after a group already whole is what a
+    // noise burst in the gap between groups looks like: dropped.
+    if (lone && hexLeft_ > 0 && word_.size() >= groupWidth_) return;
     // A single mark alone where no text is due (opening a line, or after a
     // frame's last digit) is what a noise burst in a pause looks like: it is
     // handed over only once more text follows it before the line ends.
@@ -250,6 +265,7 @@ void CharacterReader::Deliver(const CwDecoder::Character& character) {
                               (lineLetters_.size() <= kMarker.size() + 2 && LooksLikeMarker(lineLetters_))))
             hexLeft_ = kFrameDigits;
         word_.clear();
+        groupWidth_ = GroupWidth(kFrameDigits - hexLeft_);
     } else {
         if (line_.empty()) lineSeconds_ = character.seconds;
         wordGapSent_ = false;
@@ -270,6 +286,7 @@ void CharacterReader::EmitLine() {
     word_.clear();
     lineLetters_.clear();
     hexLeft_ = 0;
+    groupWidth_ = 0;
     wordGapSent_ = true;
 }
 

@@ -86,6 +86,9 @@ private:
     void Deliver(const CwDecoder::Character& character);
     void EmitLine();
     static bool LooksLikeMarker(std::string_view text);
+    // The digits left in the group where a word starting at frame digit
+    // `digit` (0-based) falls.
+    static std::size_t GroupWidth(int digit);
     double Dot() const { return timing_.DotSeconds() * rate_; }
 
     double rate_;
@@ -116,5 +119,6 @@ private:
     double lineSeconds_ = 0;
     int hexLeft_ = 0;                         // hex digits still due in the frame at hand
     bool frameDone_ = false;                  // the line's frame has had its last digit
+    std::size_t groupWidth_ = 0;              // the digits due in the word at hand, inside a frame
     std::vector<CwDecoder::Character> held_;  // a lone mark held back, and the blanks after it
 };

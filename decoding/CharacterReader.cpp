@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kHistorySeconds = 20;
+constexpr double kHistorySeconds = 30;
 // Hysteresis around the threshold, as a share of it.
 constexpr float kHysteresis = 0.1f;
 // Marks shorter than this share of a dot are noise; gaps shorter are dips.
@@ -19,6 +19,10 @@ constexpr double kShortestGap = 0.3;
 // A steady tone this many dots long is a carrier, not Morse.
 constexpr double kLongestMark = 12;
 constexpr double kCharacterGap = 2.0;
+// How long after the tone is found its drift is fitted.
+constexpr double kDriftFitSeconds = 1.5;
+// Readings of the speed from the kept envelope before its characters are read.
+constexpr int kSpeedPasses = 2;
 // A gap that may hide a lost dot is held open up to this many dots.
 constexpr double kHeldGap = 3.8;
 // The envelope's mean over the second dot of a gap, as a share of the way
@@ -37,10 +41,10 @@ constexpr double kFirstDotSeconds = 1.2 / 20;
 
 }  // namespace
 
-CharacterReader::CharacterReader(double envelopeRate, int blockSamples, Clock clock, ToneLine toneLine,
+CharacterReader::CharacterReader(double envelopeRate, int blockSamples, Clock clock, Drift drift,
                                  const CwDecoder::Handlers& handlers)
-    : rate_(envelopeRate), blockSamples_(blockSamples), clock_(std::move(clock)),
-      toneLine_(std::move(toneLine)), handlers_(handlers), timing_(kFirstDotSeconds) {
+    : rate_(envelopeRate), blockSamples_(blockSamples), clock_(std::move(clock)), drift_(std::move(drift)),
+      handlers_(handlers), timing_(kFirstDotSeconds) {
     history_.resize(static_cast<std::size_t>(kHistorySeconds * rate_));
 }
 
@@ -53,6 +57,7 @@ void CharacterReader::Push(const KeyingDetector::Output& envelope) {
     sample.reference = envelope.reference;
     sample.blockPosition = envelope.blockPosition;
     sample.mixedHz = static_cast<float>(envelope.mixedHz);
+    sample.early = envelope.early;
     sample.length = static_cast<std::uint16_t>(
         std::lround(2 * (envelope.blockPosition - envelope.position) / blockSamples_ + 1));
     if (!settled_) {
@@ -128,7 +133,7 @@ void CharacterReader::CheckGap(long long index) {
         if (!holding_ && settled_ && split_ == 0 && ElementMayHideIn(lastMarkEnd_)) holding_ = true;
         if (!holding_ || gap >= kHeldGap * Dot()) FinishCharacter();
     }
-    if (!settled_) return;
+    if (!settled_ || speedOnly_) return;
     if (gap >= kWordGap * Dot() && !wordGapSent_) {
         wordGapSent_ = true;
         EmitCharacter(' ', lastMarkEnd_, lastMarkEnd_);
@@ -173,6 +178,7 @@ void CharacterReader::FinishCharacter() {
         if (timing_.Settled()) replayPending_ = true;
         return;
     }
+    if (speedOnly_) return;
     const long long margin = std::lround(Dot());
     const long long from = std::max({start - margin, next_ - static_cast<long long>(history_.size()), 0LL});
     const long long to = std::min(end + margin, next_);
@@ -292,14 +298,31 @@ void CharacterReader::EmitLine() {
 
 void CharacterReader::Settle() {
     // Read the kept envelope again from the start, now at the right speed.
+    // The speed first read may rest on noise read as marks before the
+    // signal's level was known; the filtered-again envelope has none, so
+    // the speed is read again from it alone (twice, as the cutting into
+    // characters depends on the speed) before the characters are.
     replayPending_ = false;
     settled_ = true;
+    for (int pass = 0; pass < kSpeedPasses; ++pass) {
+        timing_.Clear();
+        Replay(true);
+    }
+    Replay(false);
+}
+
+void CharacterReader::Replay(bool speedOnly) {
+    speedOnly_ = speedOnly;
     keyDown_ = false;
     lastMarkEnd_ = -1;
     lastCharacterEnd_ = -1;
     marks_.clear();
+    split_ = 0;
+    holding_ = false;
     Refilter();
     for (long long index = replayFrom_; index < next_; ++index) Process(index);
+    if (speedOnly && !marks_.empty()) FinishCharacter();
+    speedOnly_ = false;
 }
 
 void CharacterReader::Refilter() {
@@ -315,16 +338,37 @@ void CharacterReader::Refilter() {
     filter.SetLength(last.length);
     filter.SetLevels(last.level.noise, last.level.signal);
     filter.SetLength(length);
-    const double blockSeconds = 1 / rate_;
-    double phase = 0;
+    TurnBackEarlyBlocks(from);
     for (long long index = from; index < next_; ++index) {
         Sample& sample = history_[static_cast<std::size_t>(index) % history_.size()];
-        const double errorHz = toneLine_(sample.blockPosition) - sample.mixedHz;
-        phase = std::fmod(phase + 2 * std::numbers::pi * errorHz * blockSeconds, 2 * std::numbers::pi);
-        sample.main *= std::polar(1.0f, static_cast<float>(-phase));
         sample.level = filter.Push(sample.main, sample.reference);
         sample.position = sample.blockPosition - (static_cast<double>(length) - 1) / 2 * blockSamples_;
         sample.length = static_cast<std::uint16_t>(length);
+    }
+}
+
+void CharacterReader::TurnBackEarlyBlocks(long long from) {
+    // The blocks mixed down before the tone was followed were mixed at the
+    // tone found at that moment, while a drifting tone was elsewhere: their
+    // phase turns at the difference. Counted back from a block mixed at the
+    // followed tone, along the drift known by now, the turn is taken out, so
+    // that the coherent average adds them up again. Once only.
+    long long anchor = from;
+    while (anchor < next_ && At(anchor).early) ++anchor;
+    if (anchor == from || anchor == next_) return;
+    // The tracker fits the drift only after its first readings: the first
+    // blocks after the tone was found may be off as well.
+    anchor = std::min(next_ - 1, anchor + std::lround(kDriftFitSeconds * rate_));
+    const Sample& first = At(anchor);
+    const double drift = drift_();
+    double phase = 0;
+    for (long long index = anchor - 1; index >= from; --index) {
+        Sample& sample = history_[static_cast<std::size_t>(index) % history_.size()];
+        const double seconds = (sample.blockPosition - first.blockPosition) / (blockSamples_ * rate_);
+        const double errorHz = first.mixedHz + drift * seconds - sample.mixedHz;
+        phase -= 2 * std::numbers::pi * errorHz / rate_;
+        sample.main *= std::polar(1.0f, static_cast<float>(-std::fmod(phase, 2 * std::numbers::pi)));
+        sample.early = false;
     }
 }
 

@@ -33,19 +33,19 @@
 // settled, nothing is handed over: the envelope of the last seconds is kept,
 // and once the speed is known it is filtered again with the filter matched to
 // it and read again from the start, so that the first characters are read
-// at the right speed and with the best filter too. The blocks are turned
-// back by the phase that the tone's frequency error, as known by then, gave
-// them: the first seconds were mixed down before the drift was known.
+// at the right speed and with the best filter too. The blocks mixed down
+// before the tone was followed are turned back by the phase that the drift,
+// as known by then, gave them.
 class CharacterReader {
 public:
     // Seconds from the first sample for a work-rate sample position.
     using Clock = std::function<double(double position)>;
-    // The tone as now known at a work-rate sample position.
-    using ToneLine = std::function<double(double position)>;
+    // The tone's drift as now known, in hertz per second.
+    using Drift = std::function<double()>;
 
     // envelopeRate: blocks per second; blockSamples: work-rate samples per
     // block.
-    CharacterReader(double envelopeRate, int blockSamples, Clock clock, ToneLine toneLine,
+    CharacterReader(double envelopeRate, int blockSamples, Clock clock, Drift drift,
                     const CwDecoder::Handlers& handlers);
 
     void Push(const KeyingDetector::Output& envelope);
@@ -65,10 +65,12 @@ private:
         std::complex<float> reference;
         double blockPosition = 0;
         float mixedHz = 0;
+        bool early = false;        // mixed down before the tone was followed
         std::uint16_t length = 0;  // the filter's length in blocks
     };
     static float Decision(const Sample& sample);
     void Refilter();
+    void TurnBackEarlyBlocks(long long from);
     const Sample& At(long long index) const {
         return history_[static_cast<std::size_t>(index) % history_.size()];
     }
@@ -81,6 +83,9 @@ private:
     // line's last and this one (1 for the second of two read at once).
     CharacterMatcher::Choice Match(long long from, long long to, std::size_t ahead);
     void Settle();
+    // Reads the kept envelope again; speedOnly: for the speed alone, with
+    // nothing handed over.
+    void Replay(bool speedOnly);
     // lone: the character is a single mark.
     void EmitCharacter(char text, long long start, long long end, bool lone = false);
     void Deliver(const CwDecoder::Character& character);
@@ -94,7 +99,7 @@ private:
     double rate_;
     int blockSamples_;
     Clock clock_;
-    ToneLine toneLine_;
+    Drift drift_;
     CwDecoder::Handlers handlers_;
     MorseTiming timing_;
     CharacterMatcher matcher_;
@@ -104,6 +109,7 @@ private:
     long long replayFrom_ = 0;  // where reading starts again once settled
     bool settled_ = false;
     bool replayPending_ = false;
+    bool speedOnly_ = false;
 
     bool keyDown_ = false;
     long long markStart_ = 0;

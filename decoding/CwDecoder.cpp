@@ -31,7 +31,7 @@ struct CwDecoder::State {
           reader(
               detector.OutputRate(), detector.Factor(),
               [this](double position) { return decimator.InputPosition(position) / rate; },
-              [this](double position) { return ToneAt(position); }, handlers),
+              [this] { return tracker.DriftHzPerSecond(); }, handlers),
           waiting(static_cast<std::size_t>(kWaitSeconds * decimator.OutputRate())) {}
 
     void Feed(const float* samples, std::size_t count);
@@ -39,9 +39,6 @@ struct CwDecoder::State {
     void Wait(const float* samples, std::size_t count);
     void ReadWaiting();
     void Row();
-    // The tone as now known at a work-rate sample position, with the
-    // detector's fine correction.
-    double ToneAt(double position) const { return tracker.ToneAt(position) + detector.CorrectionHz(); }
     // The tracker's tone with the detector's fine correction.
     double ToneHz() const { return tracker.ToneHz() > 0 ? tracker.ToneHz() + detector.CorrectionHz() : 0; }
 
@@ -120,8 +117,10 @@ void CwDecoder::State::Wait(const float* samples, std::size_t count) {
 void CwDecoder::State::ReadWaiting() {
     // The ring in two pieces, oldest first.
     const std::size_t first = std::min(waitingCount, waiting.size() - waitingStart);
+    detector.SetEarly(true);
     Detect(waiting.data() + waitingStart, first);
     Detect(waiting.data(), waitingCount - first);
+    detector.SetEarly(false);
     waitingCount = 0;
     waitingStart = 0;
 }

@@ -78,7 +78,6 @@ std::size_t ToneTracker::Push(const float* samples, std::size_t count) {
     if (frameDone_) {
         untilFrame_ = hop_;
         frameMiddle_ = static_cast<double>(samplesSeen_) - size_ / 2.0 - 0.5;
-        frameEnd_ = samplesSeen_;
         AnalyseFrame();
         Follow();
     }

@@ -86,5 +86,7 @@ private:
     std::array<Reading, 64> readings_{};  // the last readings of the tone
     std::size_t nextReading_ = 0;
     std::size_t readingCount_ = 0;
-    bool keyDown_ = false;  // frames a stronger tone has shown elsewhere
+    bool fitted_ = false;     // the readings span long enough for a drift
+    int missedReadings_ = 0;  // readings far from the line, running
+    bool keyDown_ = false;    // frames a stronger tone has shown elsewhere
 };

@@ -190,8 +190,8 @@ void CharacterReader::FinishCharacter() {
         const CharacterMatcher::Choice first = Match(from, middle, 0);
         const CharacterMatcher::Choice second = Match(middle, to, 1);
         if (first.text != 0 && second.text != 0 && first.score + second.score > whole.score) {
-            EmitCharacter(first.text, start, marks[split - 1].second);
-            EmitCharacter(second.text, marks[split].first, end);
+            EmitCharacter(first.text, start, marks[split - 1].second, split == 1);
+            EmitCharacter(second.text, marks[split].first, end, marks.size() - split == 1);
             return;
         }
     }

@@ -60,13 +60,12 @@ void CharacterReader::Push(const KeyingDetector::Output& envelope) {
     sample.early = envelope.early;
     sample.length = static_cast<std::uint16_t>(
         std::lround(2 * (envelope.blockPosition - envelope.position) / blockSamples_ + 1));
-    if (!settled_) {
-        // Keep the start of the reading within the history, at a quiet place.
-        const long long oldest = next_ - static_cast<long long>(history_.size()) + 1;
-        if (replayFrom_ < oldest && !keyDown_) replayFrom_ = next_ - 1;
-        if (replayFrom_ < oldest) replayFrom_ = oldest;
-    }
     Process(index);
+    if (!settled_ && replayFrom_ <= next_ - static_cast<long long>(history_.size())) {
+        // The speed has not settled by itself within the history kept: read
+        // it from the history, filtered again, before its start is lost.
+        replayPending_ = true;
+    }
     if (replayPending_) Settle();
 }
 

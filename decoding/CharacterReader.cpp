@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -23,8 +24,10 @@ constexpr double kCharacterGap = 2.0;
 constexpr double kDriftFitSeconds = 1.5;
 // Readings of the speed from the kept envelope before its characters are read.
 constexpr int kSpeedPasses = 2;
-// A gap that may hide a lost dot is held open up to this many dots.
-constexpr double kHeldGap = 3.8;
+// A gap that may hide a lost dot is held open up to this many dots, at most
+// this many times in one character.
+constexpr std::size_t kMostSplits = 3;
+constexpr double kHeldGap = 4.5;
 // The envelope's mean over the second dot of a gap, as a share of the way
 // from the noise level to the signal level, above which a dot may hide there.
 constexpr double kHiddenElementLevel = 0.15;
@@ -101,7 +104,7 @@ void CharacterReader::OnMark(long long start, long long end) {
     } else {
         // A mark after a gap held open: the two sides are one character
         // or two, which the matcher tells when the whole is at hand.
-        if (holding_) split_ = marks_.size();
+        if (holding_ && splits_.size() < kMostSplits) splits_.push_back(marks_.size());
         marks_.emplace_back(start, end);
     }
     holding_ = false;
@@ -129,7 +132,8 @@ void CharacterReader::CheckGap(long long index) {
     if (!marks_.empty() && gap >= kCharacterGap * Dot()) {
         // A gap that may hide a lost dot is held open a little longer, once
         // per character: if a mark follows soon, the character may go on.
-        if (!holding_ && settled_ && split_ == 0 && ElementMayHideIn(lastMarkEnd_)) holding_ = true;
+        if (!holding_ && settled_ && splits_.size() < kMostSplits && ElementMayHideIn(lastMarkEnd_))
+            holding_ = true;
         if (!holding_ || gap >= kHeldGap * Dot()) FinishCharacter();
     }
     if (!settled_ || speedOnly_) return;
@@ -167,10 +171,10 @@ void CharacterReader::FinishCharacter() {
         if (i > 0) timing_.AddGap(static_cast<double>(marks_[i].first - marks_[i - 1].second) / rate_);
         timing_.AddMark(static_cast<double>(marks_[i].second - marks_[i].first) / rate_);
     }
-    const std::size_t split = split_;
+    const std::vector<std::size_t> splits = std::move(splits_);
+    splits_.clear();
     const std::vector<std::pair<long long, long long>> marks = std::move(marks_);
     marks_.clear();
-    split_ = 0;
     holding_ = false;
     lastCharacterEnd_ = end;
     if (!settled_) {
@@ -181,20 +185,41 @@ void CharacterReader::FinishCharacter() {
     const long long margin = std::lround(Dot());
     const long long from = std::max({start - margin, next_ - static_cast<long long>(history_.size()), 0LL});
     const long long to = std::min(end + margin, next_);
-    const CharacterMatcher::Choice whole = Match(from, to, 0);
-    if (split > 0) {
-        // One character over the whole, or two with the held gap between
-        // them: both cover the same stretch, so their scores compare.
-        const long long middle = (marks[split - 1].second + marks[split].first) / 2;
-        const CharacterMatcher::Choice first = Match(from, middle, 0);
-        const CharacterMatcher::Choice second = Match(middle, to, 1);
-        if (first.text != 0 && second.text != 0 && first.score + second.score > whole.score) {
-            EmitCharacter(first.text, start, marks[split - 1].second, split == 1);
-            EmitCharacter(second.text, marks[split].first, end, marks.size() - split == 1);
-            return;
+    // One character over the whole, or one more at each held gap taken as
+    // a gap between characters: every choice covers the same stretch, so
+    // the sums of the matcher's scores compare.
+    struct Part {
+        CharacterMatcher::Choice choice;
+        std::size_t first, last;  // marks
+    };
+    std::vector<Part> best;
+    double bestScore = -std::numeric_limits<double>::infinity();
+    for (unsigned chosen = 0; chosen < (1u << splits.size()); ++chosen) {
+        std::vector<Part> parts;
+        double score = 0;
+        std::size_t firstMark = 0;
+        long long partFrom = from;
+        for (std::size_t i = 0; i <= splits.size(); ++i) {
+            if (i < splits.size() && !(chosen & (1u << i))) continue;
+            const std::size_t lastMark = i < splits.size() ? splits[i] - 1 : marks.size() - 1;
+            const long long partTo =
+                i < splits.size() ? (marks[lastMark].second + marks[lastMark + 1].first) / 2 : to;
+            const CharacterMatcher::Choice choice = Match(partFrom, partTo, parts.size());
+            score += choice.score;
+            parts.push_back({choice, firstMark, lastMark});
+            firstMark = lastMark + 1;
+            partFrom = partTo;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = std::move(parts);
         }
     }
-    if (whole.text != 0) EmitCharacter(whole.text, start, end, marks.size() == 1);
+    for (const Part& part : best) {
+        if (part.choice.text == 0) continue;
+        EmitCharacter(part.choice.text, marks[part.first].first, marks[part.last].second,
+                      part.first == part.last);
+    }
 }
 
 std::size_t CharacterReader::GroupWidth(int digit) {
@@ -316,7 +341,7 @@ void CharacterReader::Replay(bool speedOnly) {
     lastMarkEnd_ = -1;
     lastCharacterEnd_ = -1;
     marks_.clear();
-    split_ = 0;
+    splits_.clear();
     holding_ = false;
     Refilter();
     for (long long index = replayFrom_; index < next_; ++index) Process(index);

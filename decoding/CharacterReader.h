@@ -117,7 +117,7 @@ private:
     long long lastCharacterEnd_ = -1;
     std::vector<std::pair<long long, long long>> marks_;  // the character at hand
     bool holding_ = false;                                // a gap is held open
-    std::size_t split_ = 0;                               // the first mark after a held gap; 0: none
+    std::vector<std::size_t> splits_;                     // the first marks after held gaps
     bool wordGapSent_ = true;
     std::string line_;
     std::string word_;         // the word at hand

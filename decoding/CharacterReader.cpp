@@ -28,6 +28,7 @@ constexpr int kSpeedPasses = 2;
 // this many times in one character.
 constexpr std::size_t kMostSplits = 3;
 constexpr double kHeldGap = 4.5;
+constexpr double kHeldDashGap = 6.5;  // may hide a dash, where no word gap is due
 // The envelope's mean over the second dot of a gap, as a share of the way
 // from the noise level to the signal level, above which a dot may hide there.
 constexpr double kHiddenElementLevel = 0.15;
@@ -111,12 +112,12 @@ void CharacterReader::OnMark(long long start, long long end) {
     lastMarkEnd_ = end;
 }
 
-bool CharacterReader::ElementMayHideIn(long long gapStart) const {
-    // Where a dot lost in the noise would lie: the second dot of the gap.
-    // Noise alone keeps the envelope near its noise level there; a weak dot
-    // lifts it a good part of the way to the signal level.
+bool CharacterReader::ElementMayHideIn(long long gapStart, double dots) const {
+    // Where an element lost in the noise would lie: after the first dot of
+    // the gap. Noise alone keeps the envelope near its noise level there; a
+    // weak element lifts it a good part of the way to the signal level.
     const long long from = gapStart + std::lround(Dot());
-    const long long to = std::min(next_, gapStart + std::lround(2 * Dot()));
+    const long long to = std::min(next_, gapStart + std::lround((1 + dots) * Dot()));
     if (to <= from) return false;
     double sum = 0;
     for (long long i = from; i < to; ++i) {
@@ -130,14 +131,19 @@ void CharacterReader::CheckGap(long long index) {
     if (lastMarkEnd_ < 0) return;
     const double gap = static_cast<double>(index - lastMarkEnd_);
     if (!marks_.empty() && gap >= kCharacterGap * Dot()) {
-        // A gap that may hide a lost dot is held open a little longer, once
-        // per character: if a mark follows soon, the character may go on.
-        if (!holding_ && settled_ && splits_.size() < kMostSplits && ElementMayHideIn(lastMarkEnd_))
+        // A gap that may hide a lost dot is held open a little longer: if a
+        // mark follows soon, the character may go on.
+        if (!holding_ && settled_ && splits_.size() < kMostSplits && ElementMayHideIn(lastMarkEnd_, 1))
             holding_ = true;
-        if (!holding_ || gap >= kHeldGap * Dot()) FinishCharacter();
+        // Inside a frame's group, where no word gap is due yet, a gap may
+        // hide a lost dash too.
+        const bool groupGoesOn = hexLeft_ > 0 && word_.size() + 1 < groupWidth_;
+        const double longest =
+            groupGoesOn && holding_ && ElementMayHideIn(lastMarkEnd_, 3) ? kHeldDashGap : kHeldGap;
+        if (!holding_ || gap >= longest * Dot()) FinishCharacter();
     }
     if (!settled_ || speedOnly_) return;
-    if (gap >= kWordGap * Dot() && !wordGapSent_) {
+    if (gap >= kWordGap * Dot() && !wordGapSent_ && marks_.empty()) {
         wordGapSent_ = true;
         EmitCharacter(' ', lastMarkEnd_, lastMarkEnd_);
     }

@@ -78,7 +78,9 @@ private:
     void OnMark(long long start, long long end);
     void CheckGap(long long index);
     void FinishCharacter();
-    bool ElementMayHideIn(long long gapStart) const;
+    // Whether the envelope rises over `dots` dots after the first dot of a
+    // gap, as a lost element would make it.
+    bool ElementMayHideIn(long long gapStart, double dots) const;
     // The best character over a stretch; ahead: characters between the
     // line's last and this one (1 for the second of two read at once).
     CharacterMatcher::Choice Match(long long from, long long to, std::size_t ahead);

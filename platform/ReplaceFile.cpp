@@ -18,17 +18,6 @@ QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error));
 // would not be for the longest names.
 constexpr char kTempName[] = ".zorvXXXXXX";
 
-// Mode for a file that does not exist yet: what open(2) would give under the
-// process's umask. mkstemp creates 0600, which would hide reports from others.
-mode_t NewFileMode() {
-    static const mode_t mode = [] {
-        const mode_t mask = umask(0);
-        umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
-    return mode;
-}
-
 // 0 when the user may write the existing regular file `path`, else the errno
 // to report. The system decides for everyone but root, ACLs and read-only
 // mounts included. Root is granted every write, so for root the mode bits
@@ -127,6 +116,15 @@ int WriteInPlace(const char* path, const QByteArray& contents, int folderError) 
 }
 
 }  // namespace
+
+mode_t NewFileMode() {
+    static const mode_t mode = [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
 
 QString ReplaceFile(const QString& path, const QByteArray& contents) {
     if (path.isEmpty()) return Reason(ENOENT);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <sys/types.h>
 
 // Replaces the file at `path` with `contents` as a whole: the bytes go to a new
 // file in the same folder, which is then renamed over the old one. A crash or a
@@ -34,3 +35,7 @@ QString ReplaceFile(const QString& path, const QByteArray& contents);
 // `written` is gone afterwards, put in place or removed. Returns an empty
 // string on success, otherwise the reason, ready to show.
 QString PutFileInPlace(const QString& written, const QString& path);
+
+// Mode for a file that does not exist yet: what open(2) would give under the
+// process's umask. mkstemp creates 0600, which would hide a file from others.
+mode_t NewFileMode();

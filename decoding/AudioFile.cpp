@@ -1,0 +1,159 @@
+#include "decoding/AudioFile.h"
+
+#include "decoding/AudioStartTime.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The largest positive 16-bit sample: anything at or beyond it was cut.
+constexpr float kFullScale = 32767.0f / 32768.0f;
+
+QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// libsndfile notes in its log where a WAV's data chunk claims more bytes than
+// the file holds ("data : 48000 (should be 23978)"); it then reads what is there.
+bool LogTellsShortData(SNDFILE* file) {
+    char log[4096] = {};
+    sf_command(file, SFC_GET_LOG_INFO, log, sizeof log - 1);
+    for (const char* at = log; (at = std::strstr(at, "should be")) != nullptr; ++at) {
+        const char* line = at;
+        while (line > log && line[-1] != '\n') --line;
+        if (std::strncmp(line, "data", 4) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void AudioFile::CloseFile::operator()(sf_private_tag* file) const { sf_close(file); }
+
+AudioFile::AudioFile() = default;
+AudioFile::~AudioFile() = default;
+
+bool AudioFile::Fail(const QString& reason) {
+    error_ = QStringLiteral("%1: %2").arg(name_, reason);
+    return false;
+}
+
+bool AudioFile::Open(const QString& path) {
+    name_ = path;
+    // Not blocking, so a named pipe given by mistake is refused, not waited on.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return Fail(Reason(errno));
+    struct stat info {};
+    const int statError = ::fstat(fd, &info) == 0 ? 0 : errno;
+    const char* refusal = statError                ? nullptr
+                          : S_ISDIR(info.st_mode)  ? "a folder, not an audio file"
+                          : !S_ISREG(info.st_mode) ? "not a regular file (a stream is read with \"-\")"
+                          : info.st_size == 0      ? "an empty file, not an audio file"
+                                                   : nullptr;
+    if (statError || refusal) {
+        ::close(fd);
+        return Fail(statError ? Reason(statError) : QString::fromLatin1(refusal));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    SF_INFO format{};
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &format, SF_TRUE);
+    if (file == nullptr) {
+        ::close(fd);
+        return Fail(QStringLiteral("not an audio file libsndfile can read (%1)")
+                        .arg(QString::fromLocal8Bit(sf_strerror(nullptr))));
+    }
+    file_.reset(file);
+    if (format.samplerate <= 0 || format.channels <= 0) {
+        file_.reset();
+        return Fail(QStringLiteral("the file gives no sample rate or no channels"));
+    }
+    sampleRate_ = format.samplerate;
+    channels_ = format.channels;
+    frames_ = format.frames;
+    shortData_ = LogTellsShortData(file);
+    SF_BROADCAST_INFO broadcast{};
+    if (sf_command(file, SFC_GET_BROADCAST_INFO, &broadcast, sizeof broadcast) == SF_TRUE)
+        startTime_ =
+            AudioStartTime::FromBroadcastInfo(broadcast.origination_date, broadcast.origination_time);
+    if (!startTime_.isValid()) startTime_ = AudioStartTime::FromFileName(path);
+    return true;
+}
+
+bool AudioFile::OpenRaw(QIODevice& device, int sampleRate, int channels, const QString& name) {
+    name_ = name;
+    if (sampleRate <= 0 || channels <= 0) return Fail(QStringLiteral("no sample rate or no channels given"));
+    raw_ = &device;
+    sampleRate_ = sampleRate;
+    channels_ = channels;
+    return true;
+}
+
+bool AudioFile::Truncated() const { return shortData_ || (ended_ && frames_ >= 0 && samplesRead_ < frames_); }
+
+qint64 AudioFile::ReadFile(float* interleaved, qint64 frames) {
+    const sf_count_t got = sf_readf_float(file_.get(), interleaved, frames);
+    if (got < 0 || (got == 0 && sf_error(file_.get()) != SF_ERR_NO_ERROR)) {
+        Fail(QStringLiteral("cannot read the audio (%1)")
+                 .arg(QString::fromLocal8Bit(sf_strerror(file_.get()))));
+        return -1;
+    }
+    return got;
+}
+
+qint64 AudioFile::ReadRaw(float* interleaved, qint64 frames) {
+    const qint64 frameBytes = 2 * qint64(channels_);
+    bytes_.resize(static_cast<std::size_t>(frames * frameBytes));
+    qint64 got = 0;
+    while (got < qint64(bytes_.size())) {
+        const qint64 n = raw_->read(bytes_.data() + got, qint64(bytes_.size()) - got);
+        if (n < 0) {
+            Fail(raw_->errorString());
+            return -1;
+        }
+        if (n == 0 && (raw_->atEnd() || !raw_->waitForReadyRead(-1))) break;
+        got += n;
+    }
+    // A cut sample at the very end cannot be read; it makes the stream short.
+    if (got % frameBytes != 0) shortData_ = true;
+    const qint64 samples = got / frameBytes * channels_;
+    for (qint64 i = 0; i < samples; ++i) {
+        const auto low = static_cast<unsigned char>(bytes_[2 * i]);
+        const auto high = static_cast<unsigned char>(bytes_[2 * i + 1]);
+        interleaved[i] = static_cast<float>(static_cast<std::int16_t>(low | high << 8)) / 32768.0f;
+    }
+    return got / frameBytes;
+}
+
+qint64 AudioFile::Read(float* mono, qint64 count) {
+    if (!file_ && !raw_) {
+        if (error_.isEmpty()) Fail(QStringLiteral("not open"));
+        return -1;
+    }
+    if (count <= 0 || ended_) return 0;
+    float* target = mono;
+    if (channels_ > 1) {
+        interleaved_.resize(static_cast<std::size_t>(count * channels_));
+        target = interleaved_.data();
+    }
+    const qint64 frames = file_ ? ReadFile(target, count) : ReadRaw(target, count);
+    if (frames < 0) return -1;
+    if (frames == 0) ended_ = true;
+    const qint64 values = frames * channels_;
+    for (qint64 i = 0; i < values; ++i)
+        if (std::fabs(target[i]) >= kFullScale) ++clipped_;
+    if (channels_ > 1) {
+        for (qint64 f = 0; f < frames; ++f) {
+            float sum = 0;
+            for (int c = 0; c < channels_; ++c) sum += target[f * channels_ + c];
+            mono[f] = sum / static_cast<float>(channels_);
+        }
+    }
+    samplesRead_ += frames;
+    return frames;
+}

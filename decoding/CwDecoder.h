@@ -22,7 +22,7 @@ class CwDecoder {
 public:
     // One decoded character; ' ' for a word gap.
     struct Character {
-        double seconds = 0;   // where its first element begins
+        double seconds = 0;     // where its first element begins
         double endSeconds = 0;  // where its last element ends
         char text = ' ';
     };
@@ -34,14 +34,14 @@ public:
     // One row of the waterfall: power over the search band at one moment.
     struct SpectrumRow {
         double seconds = 0;
-        double firstHz = 0;       // frequency of power[0]
-        double binHz = 0;         // spacing of the bins
+        double firstHz = 0;        // frequency of power[0]
+        double binHz = 0;          // spacing of the bins
         std::vector<float> power;  // dB, one value per bin
-        double toneHz = 0;        // the tone followed at this moment; 0: none yet
-        bool keyDown = false;     // the key reads as down at this moment
+        double toneHz = 0;         // the tone followed at this moment; 0: none yet
+        bool keyDown = false;      // the key reads as down at this moment
     };
     struct Handlers {
-        std::function<void(const Character&)> character;  // optional
+        std::function<void(const Character&)> character;   // optional
         std::function<void(const Line&)> line;             // optional
         std::function<void(const SpectrumRow&)> spectrum;  // optional
     };

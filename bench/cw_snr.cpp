@@ -1,0 +1,142 @@
+// zorv-cw-snr: the audio decoder's sensitivity. Generated recordings of beacon
+// frames (CwKeyer, BeaconPass) at falling signal-to-noise ratios go through
+// CwDecoder; the table gives the character error rate over the frames' text
+// and the share of frames decoded whole, and where the error rate crosses 1%.
+//
+//   zorv-cw-snr [--from 10] [--to -15] [--step 1] [--seeds 4] [--frames 5]
+//               [--wpm 20] [--drift 5] [--uneven 0.1] [--rate 8000] [--threads 2]
+#include "bench/CwScore.h"
+#include "decoding/BeaconPass.h"
+#include "decoding/CwDecoder.h"
+#include "decoding/CwKeyer.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Options {
+    double from = 10, to = -15, step = 1;
+    int seeds = 4, frames = 5, threads = 2;
+    double wpm = 20, drift = 5, uneven = 0.1;
+    int rate = 8000;
+    bool verbose = false;
+};
+
+// One recording, generated and decoded a block at a time.
+void Run(const Options& options, double snrDb, int seed, std::vector<std::string>& keyed,
+         std::vector<std::string>& lines) {
+    CwKeyer::Settings settings;
+    settings.sampleRate = options.rate;
+    settings.wpm = options.wpm;
+    // Upward drifts start low and downward ones high, so that the tone stays
+    // in the band over the whole recording.
+    const bool up = seed % 2 == 1;
+    settings.pitchHz = up ? 700 + 50 * (seed % 7) : 2300 - 50 * (seed % 7);
+    settings.driftHzPerSecond = up ? options.drift : -options.drift;
+    settings.unevenness = options.uneven;
+    settings.snrDb = snrDb;
+    settings.seed = static_cast<std::uint64_t>(seed) * 7919 + 17;
+    CwKeyer keyer(settings);
+    BeaconPass pass(settings.seed);
+    keyer.Pause(1.0);
+    CwDecoder decoder(options.rate);
+    CwDecoder::Handlers handlers;
+    handlers.line = [&](const CwDecoder::Line& line) { lines.push_back(line.text); };
+    decoder.Begin(handlers);
+    std::vector<float> block(4096);
+    int framesQueued = 0;
+    for (;;) {
+        if (keyer.Done()) {
+            if (framesQueued == options.frames) break;
+            keyed.push_back(pass.KeyNext(keyer));
+            ++framesQueued;
+        }
+        const std::size_t count = keyer.Render(block.data(), block.size());
+        decoder.Feed(block.data(), count);
+    }
+    decoder.Finish();
+}
+
+double Parse(const char* text) { return std::strtod(text, nullptr); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const char* name = argv[i];
+        if (!std::strcmp(name, "--verbose")) {
+            options.verbose = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "zorv-cw-snr: %s needs a value\n", name);
+            return 2;
+        }
+        const double value = Parse(argv[++i]);
+        if (!std::strcmp(name, "--from")) options.from = value;
+        else if (!std::strcmp(name, "--to")) options.to = value;
+        else if (!std::strcmp(name, "--step")) options.step = value;
+        else if (!std::strcmp(name, "--seeds")) options.seeds = static_cast<int>(value);
+        else if (!std::strcmp(name, "--frames")) options.frames = static_cast<int>(value);
+        else if (!std::strcmp(name, "--wpm")) options.wpm = value;
+        else if (!std::strcmp(name, "--drift")) options.drift = value;
+        else if (!std::strcmp(name, "--uneven")) options.uneven = value;
+        else if (!std::strcmp(name, "--rate")) options.rate = static_cast<int>(value);
+        else if (!std::strcmp(name, "--threads")) options.threads = std::clamp(static_cast<int>(value), 1, 2);
+        else {
+            std::fprintf(stderr, "zorv-cw-snr: unknown option %s\n", name);
+            return 2;
+        }
+    }
+    std::vector<double> snrs;
+    for (double snr = options.from; snr >= options.to - 1e-9; snr -= options.step) snrs.push_back(snr);
+    std::vector<CwScore> scores(snrs.size());
+    std::mutex mutex;
+    std::atomic<std::size_t> nextTask{0};
+    const std::size_t tasks = snrs.size() * static_cast<std::size_t>(options.seeds);
+    auto worker = [&] {
+        for (std::size_t task; (task = nextTask++) < tasks;) {
+            const std::size_t at = task / options.seeds;
+            const int seed = static_cast<int>(task % options.seeds) + 1;
+            std::vector<std::string> keyed, lines;
+            Run(options, snrs[at], seed, keyed, lines);
+            std::lock_guard<std::mutex> lock(mutex);
+            scores[at].AddRecording(keyed, lines);
+            if (options.verbose) {
+                std::printf("%+.0f dB seed %d\n", snrs[at], seed);
+                for (const auto& k : keyed) std::printf("  keyed   %s\n", k.c_str());
+                for (const auto& l : lines) std::printf("  decoded %s\n", l.c_str());
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < options.threads; ++i) threads.emplace_back(worker);
+    for (std::thread& thread : threads) thread.join();
+
+    std::printf("%d WPM, drift %g Hz/s, unevenness %g, %d seeds x %d frames, %d Hz\n",
+                static_cast<int>(options.wpm), options.drift, options.uneven, options.seeds, options.frames,
+                options.rate);
+    std::printf("  SNR dB   CER %%   frames whole %%\n");
+    for (std::size_t i = 0; i < snrs.size(); ++i)
+        std::printf("  %+6.1f  %6.2f  %6.1f\n", snrs[i], 100 * scores[i].CharacterErrorRate(),
+                    100 * scores[i].FramesWhole());
+    // The lowest ratio down to which the error rate stays at or below 1%.
+    double crossing = NAN;
+    for (std::size_t i = 0; i < snrs.size() && scores[i].CharacterErrorRate() <= 0.01; ++i)
+        crossing = snrs[i];
+    if (std::isnan(crossing)) std::printf("CER is above 1%% already at %+.1f dB\n", snrs.front());
+    else std::printf("CER <= 1%% down to %+.1f dB: %.1f dB from -11 dB\n", crossing, crossing + 11);
+    double whole = NAN;
+    for (std::size_t i = 0; i < snrs.size() && scores[i].FramesWhole() >= 0.9; ++i) whole = snrs[i];
+    if (!std::isnan(whole)) std::printf(">= 90%% frames whole down to %+.1f dB\n", whole);
+    return 0;
+}

@@ -1,0 +1,157 @@
+#include "decoding/CwDecoder.h"
+
+#include "decoding/CharacterReader.h"
+#include "decoding/Decimator.h"
+#include "decoding/KeyingDetector.h"
+#include "decoding/ToneTracker.h"
+
+#include <algorithm>
+
+namespace {
+
+// Feed works through the audio in pieces of this many samples, so that its
+// buffers stay small whatever count it is given.
+constexpr std::size_t kPiece = 4096;
+// Finish pushes this much silence through the filters, so that the end of
+// the last element comes out of them.
+constexpr double kFlushSeconds = 0.3;
+// How much audio before the tone is found is read once it is.
+constexpr double kWaitSeconds = 2.0;
+
+}  // namespace
+
+// The chain: Decimator (to 8-16 kHz) -> ToneTracker (FFT, where the tone is)
+// and KeyingDetector (mixed down at the tone, the envelope) -> CharacterReader
+// (marks, speed, characters, lines).
+struct CwDecoder::State {
+    State(int sampleRate, const Handlers& handlers)
+        : rate(sampleRate), handlers(handlers), decimator(sampleRate), tracker(decimator.OutputRate()),
+          detector(decimator.OutputRate()),
+          reader(
+              detector.OutputRate(),
+              [this](double position) { return decimator.InputPosition(position) / rate; }, handlers),
+          waiting(static_cast<std::size_t>(kWaitSeconds * decimator.OutputRate())) {}
+
+    void Feed(const float* samples, std::size_t count);
+    void Detect(const float* samples, std::size_t count);
+    void Wait(const float* samples, std::size_t count);
+    void ReadWaiting();
+    void Row();
+    // The tracker's tone with the detector's fine correction.
+    double ToneHz() const { return tracker.ToneHz() > 0 ? tracker.ToneHz() + detector.CorrectionHz() : 0; }
+
+    int rate;
+    Handlers handlers;
+    Decimator decimator;
+    ToneTracker tracker;
+    KeyingDetector detector;
+    CharacterReader reader;
+    std::vector<float> work;
+    std::vector<float> waiting;  // ring: work-rate audio before the tone is found
+    std::size_t waitingStart = 0;
+    std::size_t waitingCount = 0;
+    CwDecoder::SpectrumRow row;
+};
+
+void CwDecoder::State::Feed(const float* samples, std::size_t count) {
+    while (count > 0) {
+        const std::size_t piece = std::min(count, kPiece);
+        work.clear();
+        decimator.Push(samples, piece, work);
+        samples += piece;
+        count -= piece;
+        const float* at = work.data();
+        std::size_t left = work.size();
+        while (left > 0) {
+            // Up to the end of the tracker's frame: the tone stays as it is
+            // until then, and the tracker learns the key's state as it is at
+            // that end, whatever pieces the audio comes in.
+            const std::size_t taken = std::min(left, tracker.UntilFrame());
+            if (tracker.ToneHz() > 0) {
+                // The tone is found: read the audio that waited for it.
+                if (waitingCount > 0) ReadWaiting();
+                Detect(at, taken);
+            } else {
+                Wait(at, taken);
+            }
+            tracker.SetKeyDown(reader.KeyDown());
+            tracker.Push(at, taken);
+            if (tracker.FrameDone() && handlers.spectrum) Row();
+            at += taken;
+            left -= taken;
+        }
+    }
+}
+
+void CwDecoder::State::Detect(const float* samples, std::size_t count) {
+    // Until the speed is read, a filter short enough for the fastest
+    // sending, so that no element is smeared away.
+    KeyingDetector::Output output;
+    while (count > 0) {
+        detector.SetDotSeconds(reader.Settled() ? reader.DotSeconds() : MorseTiming::kShortestDot);
+        std::size_t taken = 0;
+        if (detector.Push(samples, count, tracker.ToneHz(), output, taken)) reader.Push(output);
+        samples += taken;
+        count -= taken;
+    }
+}
+
+void CwDecoder::State::Wait(const float* samples, std::size_t count) {
+    // Keep the last seconds before the tone is found, so that the first
+    // characters, keyed while the tracker was still making sure, are read
+    // too; what falls out of that time passes unread.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (waitingCount == waiting.size()) {
+            detector.Skip(1);
+            waitingStart = (waitingStart + 1) % waiting.size();
+            --waitingCount;
+        }
+        waiting[(waitingStart + waitingCount) % waiting.size()] = samples[i];
+        ++waitingCount;
+    }
+}
+
+void CwDecoder::State::ReadWaiting() {
+    // The ring in two pieces, oldest first.
+    const std::size_t first = std::min(waitingCount, waiting.size() - waitingStart);
+    Detect(waiting.data() + waitingStart, first);
+    Detect(waiting.data(), waitingCount - first);
+    waitingCount = 0;
+    waitingStart = 0;
+}
+
+void CwDecoder::State::Row() {
+    row.seconds = decimator.InputPosition(tracker.FrameMiddle()) / rate;
+    row.firstHz = tracker.FirstHz();
+    row.binHz = tracker.BinHz();
+    tracker.BandPowerDb(row.power);
+    row.toneHz = ToneHz();
+    row.keyDown = reader.KeyDown();
+    handlers.spectrum(row);
+}
+
+CwDecoder::CwDecoder(int sampleRate) : state_(std::make_unique<State>(sampleRate, Handlers{})) {}
+
+CwDecoder::~CwDecoder() = default;
+
+int CwDecoder::SampleRate() const { return state_->rate; }
+
+void CwDecoder::Begin(const Handlers& handlers) {
+    const int rate = state_->rate;
+    state_.reset();
+    state_ = std::make_unique<State>(rate, handlers);
+}
+
+void CwDecoder::Feed(const float* samples, std::size_t count) { state_->Feed(samples, count); }
+
+void CwDecoder::Finish() {
+    const std::vector<float> silence(static_cast<std::size_t>(kFlushSeconds * state_->rate), 0.0f);
+    state_->Feed(silence.data(), silence.size());
+    state_->reader.Finish();
+}
+
+double CwDecoder::ToneHz() const { return state_->ToneHz(); }
+
+double CwDecoder::WordsPerMinute() const {
+    return state_->reader.Settled() ? 1.2 / state_->reader.DotSeconds() : 0;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+// Finds the beacon's tone between 300 and 3,000 Hz and follows its drift.
+//
+// The work-rate audio is cut into half-overlapping Hann-windowed frames (about
+// 64 ms, so the bins are 8 to 16 Hz wide) and transformed with FFTW. Two
+// running averages of the power spectrum are kept: a long one (about 1 s)
+// that lifts a keyed tone out of the noise for the first find and for a jump
+// to a stronger signal, and a short one (about 0.15 s) that is read near the
+// expected frequency to follow the drift. The tone and its rate of change are
+// a straight line fitted through the last readings, so that across a pause
+// the tone is carried on at its rate (a Doppler drift is smooth).
+class ToneTracker {
+public:
+    explicit ToneTracker(double workRate);
+    ~ToneTracker();
+    ToneTracker(const ToneTracker&) = delete;
+    ToneTracker& operator=(const ToneTracker&) = delete;
+
+    // Takes samples up to the end of the next frame at most; returns how many
+    // it took. FrameDone tells whether they ended a frame.
+    std::size_t Push(const float* samples, std::size_t count);
+    bool FrameDone() const { return frameDone_; }
+    // Samples still due before the next frame ends.
+    std::size_t UntilFrame() const { return static_cast<std::size_t>(untilFrame_); }
+    // Whether the key reads as down now: the tone is read near where it is
+    // expected only then (or when it stands out far), so that noise in the
+    // pauses does not pull it away.
+    void SetKeyDown(bool keyDown) { keyDown_ = keyDown; }
+
+    // The tone now (0 while none is found) and its drift.
+    double ToneHz() const { return locked_ ? toneHz_ : 0; }
+    double DriftHzPerSecond() const { return locked_ ? driftHzPerSecond_ : 0; }
+
+    // The last frame, for the waterfall: the work-rate sample at its middle,
+    // and its power in dB over the band, bins FirstHz() + i * BinHz().
+    double FrameMiddle() const { return frameMiddle_; }
+    double FirstHz() const { return firstBin_ * binHz_; }
+    double BinHz() const { return binHz_; }
+    void BandPowerDb(std::vector<float>& out) const;
+
+private:
+    void AnalyseFrame();
+    void Follow();
+    void Fit(double now);
+    double PeakHz(const std::vector<float>& spectrum, int bin) const;
+    int HighestBin(const std::vector<float>& spectrum, int from, int to) const;
+    static float Floor(const std::vector<float>& spectrum, std::vector<float>& scratch);
+
+    double workRate_;
+    int size_;
+    int hop_;
+    double binHz_;
+    int firstBin_;
+    int lastBin_;
+    std::vector<float> window_;
+    std::vector<float> ring_;  // the last size_ samples
+    std::size_t ringPosition_ = 0;
+    long long samplesSeen_ = 0;
+    int untilFrame_;
+    bool frameDone_ = false;
+    double frameMiddle_ = 0;
+    long long frames_ = 0;
+
+    float* input_;  // FFTW buffers
+    void* output_;
+    void* plan_;
+
+    std::vector<float> power_;  // the last frame, band bins only
+    std::vector<float> shortAverage_;
+    std::vector<float> longAverage_;
+    std::vector<float> scratch_;
+
+    bool locked_ = false;
+    double toneHz_ = 0;
+    double driftHzPerSecond_ = 0;
+    int elsewhereFrames_ = 0;
+    struct Reading {
+        double seconds = 0;
+        double hz = 0;
+    };
+    std::array<Reading, 64> readings_{};  // the last readings of the tone
+    std::size_t nextReading_ = 0;
+    std::size_t readingCount_ = 0;
+    bool keyDown_ = false;  // frames a stronger tone has shown elsewhere
+};

@@ -1,0 +1,256 @@
+#include "decoding/CwDecoder.h"
+
+#include "decoding/CwKeyer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr const char* kFrame = "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60";
+constexpr const char* kTwoFrames =
+    "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60\nZORV 3F 0B 7E D1 26 48A9 C5F0 12 EB 9D 64";
+constexpr double kClean = std::numeric_limits<double>::infinity();
+
+// A recording: half a second of key-up, the text, a second and a half of
+// key-up, as a receiver would give it.
+std::vector<float> Record(const CwKeyer::Settings& settings, const std::string& text,
+                          std::vector<CwKeyer::KeyedCharacter>* keyed = nullptr) {
+    CwKeyer keyer(settings);
+    keyer.Pause(0.5);
+    keyer.Key(text);
+    keyer.Pause(1.5);
+    if (keyed) *keyed = keyer.TakeKeyed();
+    std::vector<float> samples(
+        static_cast<std::size_t>(std::ceil(keyer.QueuedSeconds() * settings.sampleRate)));
+    samples.resize(keyer.Render(samples.data(), samples.size()));
+    return samples;
+}
+
+struct Decoded {
+    std::vector<std::string> lines;
+    std::vector<CwDecoder::Character> characters;
+    double toneHz = 0;
+    double wpm = 0;
+};
+
+// Decodes samples fed in pieces of the given size (0: all at once).
+Decoded Decode(int sampleRate, const std::vector<float>& samples, std::size_t piece = 0) {
+    Decoded decoded;
+    CwDecoder decoder(sampleRate);
+    CwDecoder::Handlers handlers;
+    handlers.line = [&](const CwDecoder::Line& line) { decoded.lines.push_back(line.text); };
+    handlers.character = [&](const CwDecoder::Character& c) { decoded.characters.push_back(c); };
+    decoder.Begin(handlers);
+    if (piece == 0) piece = samples.size();
+    for (std::size_t at = 0; at < samples.size(); at += piece)
+        decoder.Feed(samples.data() + at, std::min(piece, samples.size() - at));
+    decoded.toneHz = decoder.ToneHz();
+    decoded.wpm = decoder.WordsPerMinute();
+    decoder.Finish();
+    return decoded;
+}
+
+struct RecordingCase {
+    const char* name;
+    int sampleRate;
+    double wpm;
+    double pitchHz;
+    double driftHzPerSecond;
+    double unevenness;
+    double snrDb;
+    double fadeDepthDb;
+    float clip;        // 0: no clipping
+    const char* text;  // lines keyed with two seconds of key-up after each
+    friend void PrintTo(const RecordingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CwDecoderRecordingTest : public testing::TestWithParam<RecordingCase> {};
+
+// The recording reads back as the keyed text, each line on its own, and the
+// decoder reports the speed it was keyed at, and the tone when it holds still.
+TEST_P(CwDecoderRecordingTest, ReadsTheKeyedLines) {
+    const RecordingCase& c = GetParam();
+    CwKeyer::Settings settings;
+    settings.sampleRate = c.sampleRate;
+    settings.wpm = c.wpm;
+    settings.pitchHz = c.pitchHz;
+    settings.driftHzPerSecond = c.driftHzPerSecond;
+    settings.unevenness = c.unevenness;
+    settings.snrDb = c.snrDb;
+    settings.fadeDepthDb = c.fadeDepthDb;
+    settings.fadePeriodSeconds = 6;
+    settings.amplitude = c.clip > 0 ? 1.0 : 0.5;
+    settings.seed = 11;
+    CwKeyer keyer(settings);
+    std::vector<std::string> lines;
+    keyer.Pause(0.5);
+    for (std::string_view rest = c.text; !rest.empty();) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        lines.emplace_back(rest.substr(0, end));
+        keyer.Key(lines.back());
+        keyer.Pause(2.0);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    std::vector<float> samples(static_cast<std::size_t>(keyer.QueuedSeconds() * settings.sampleRate));
+    samples.resize(keyer.Render(samples.data(), samples.size()));
+    if (c.clip > 0)
+        for (float& s : samples) s = std::clamp(s, -c.clip, c.clip);
+    const Decoded decoded = Decode(settings.sampleRate, samples);
+    EXPECT_EQ(decoded.lines, lines);
+    EXPECT_NEAR(decoded.wpm, c.wpm, 0.1 * c.wpm);
+    if (c.driftHzPerSecond == 0) {
+        EXPECT_NEAR(decoded.toneHz, c.pitchHz, 2);
+    }
+}
+
+// Clean at the speeds, tones and sample rates met, then what a pass does.
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, CwDecoderRecordingTest,
+    testing::Values(RecordingCase{"Slow5Wpm", 8000, 5, 700, 0, 0, kClean, 0, 0, "73 DE ZORV1"},
+                    RecordingCase{"Medium20Wpm", 8000, 20, 700, 0, 0, kClean, 0, 0, kFrame},
+                    RecordingCase{"Fast40Wpm", 8000, 40, 700, 0, 0, kClean, 0, 0, kFrame},
+                    RecordingCase{"LowPitch300Hz", 8000, 20, 300, 0, 0, kClean, 0, 0, kFrame},
+                    RecordingCase{"HighPitch2900Hz", 8000, 20, 2900, 0, 0, kClean, 0, 0, kFrame},
+                    RecordingCase{"Rate44100", 44100, 25, 1100, 0, 0, kClean, 0, 0, "DE ZORV1 = AR 5NN TU"},
+                    RecordingCase{"Rate48000", 48000, 20, 800, 0, 0, kClean, 0, 0, kFrame},
+                    RecordingCase{"Rate192000", 192000, 30, 1500, 0, 0, kClean, 0, 0, "DE ZORV1 = AR / ? 73"},
+                    // A fast drift would leave the band within two frames.
+                    RecordingCase{"Drift50HzPerSecondUp", 8000, 20, 800, 50, 0, 20, 0, 0, kFrame},
+                    RecordingCase{"Drift50HzPerSecondDown", 8000, 20, 2400, -50, 0, 20, 0, 0, kFrame},
+                    RecordingCase{"Uneven20Percent", 8000, 20, 600, 0, 0.2, 20, 0, 0, kTwoFrames},
+                    RecordingCase{"NoiseAt0dB", 8000, 20, 600, 5, 0.1, 0, 0, 0, kTwoFrames},
+                    RecordingCase{"Fading12dB", 8000, 20, 600, 0, 0.1, 10, 12, 0, kTwoFrames},
+                    RecordingCase{"HardClipped", 8000, 20, 600, 0, 0.1, 10, 0, 1.0f, kTwoFrames}),
+    [](const testing::TestParamInfo<RecordingCase>& info) { return std::string(info.param.name); });
+
+// Any split of the samples into Feed calls gives the same characters at the
+// same times.
+TEST(CwDecoderTest, PiecesReadAsTheWhole) {
+    CwKeyer::Settings settings;
+    settings.snrDb = 3;
+    settings.unevenness = 0.1;
+    const std::vector<float> samples = Record(settings, kFrame);
+    const Decoded whole = Decode(settings.sampleRate, samples);
+    ASSERT_FALSE(whole.characters.empty());
+    for (std::size_t piece : {std::size_t{1}, std::size_t{333}, std::size_t{10007}}) {
+        const Decoded pieces = Decode(settings.sampleRate, samples, piece);
+        ASSERT_EQ(pieces.characters.size(), whole.characters.size()) << piece;
+        for (std::size_t i = 0; i < whole.characters.size(); ++i) {
+            EXPECT_EQ(pieces.characters[i].text, whole.characters[i].text) << piece << " " << i;
+            EXPECT_EQ(pieces.characters[i].seconds, whole.characters[i].seconds) << piece << " " << i;
+        }
+    }
+}
+
+// Each character is placed where it was keyed: its first element's start and
+// its last element's end, within a fifth of a dot.
+TEST(CwDecoderTest, CharactersCarryTheirKeyedTimes) {
+    CwKeyer::Settings settings;
+    settings.sampleRate = 16000;
+    settings.unevenness = 0.1;
+    settings.snrDb = 15;
+    std::vector<CwKeyer::KeyedCharacter> keyed;
+    const Decoded decoded = Decode(settings.sampleRate, Record(settings, kFrame, &keyed));
+    std::vector<CwDecoder::Character> read;
+    std::copy_if(decoded.characters.begin(), decoded.characters.end(), std::back_inserter(read),
+                 [](const CwDecoder::Character& c) { return c.text != ' '; });
+    ASSERT_EQ(read.size(), keyed.size());
+    const double tolerance = 0.2 * 1.2 / settings.wpm;
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        EXPECT_EQ(read[i].text, keyed[i].text) << i;
+        EXPECT_NEAR(read[i].seconds, keyed[i].seconds, tolerance) << i;
+        EXPECT_NEAR(read[i].endSeconds, keyed[i].endSeconds, tolerance) << i;
+    }
+}
+
+// In live use a character is handed over soon after its last element: at
+// 20 wpm, before half a second more audio has been fed. (The first word is
+// held back until the speed is read from it.)
+TEST(CwDecoderTest, HandsCharactersOverPromptly) {
+    CwKeyer::Settings settings;
+    settings.snrDb = 10;
+    const std::vector<float> samples = Record(settings, kFrame);
+    CwDecoder decoder(settings.sampleRate);
+    double fedSeconds = 0;
+    double latest = 0;
+    int count = 0;
+    CwDecoder::Handlers handlers;
+    bool firstWord = true;
+    handlers.character = [&](const CwDecoder::Character& c) {
+        firstWord = firstWord && c.text != ' ';
+        if (c.text == ' ') return;
+        ++count;
+        if (!firstWord) latest = std::max(latest, fedSeconds - c.endSeconds);
+    };
+    decoder.Begin(handlers);
+    const std::size_t piece = 80;  // 10 ms
+    for (std::size_t at = 0; at < samples.size(); at += piece) {
+        const std::size_t n = std::min(piece, samples.size() - at);
+        decoder.Feed(samples.data() + at, n);
+        fedSeconds = double(at + n) / settings.sampleRate;
+    }
+    EXPECT_EQ(count, 30);
+    EXPECT_LT(latest, 0.5);
+}
+
+// Silence gives nothing; noise alone may give stray characters but never a
+// frame.
+TEST(CwDecoderTest, NoiseAloneGivesNoFrame) {
+    CwKeyer::Settings settings;
+    settings.snrDb = 0;
+    for (std::uint64_t seed : {1, 2, 3}) {
+        settings.seed = seed;
+        const Decoded decoded = Decode(settings.sampleRate, Record(settings, ""));
+        for (const std::string& line : decoded.lines) EXPECT_EQ(line.find("ZORV"), std::string::npos) << line;
+    }
+    const std::vector<float> silence(8000 * 5, 0.0f);
+    const Decoded quiet = Decode(8000, silence);
+    EXPECT_TRUE(quiet.characters.empty());
+    EXPECT_TRUE(quiet.lines.empty());
+}
+
+// The waterfall rows cover the band at least every 50 ms and show the tone
+// followed and the key going down and up.
+TEST(CwDecoderTest, SpectrumRowsFollowTheTone) {
+    CwKeyer::Settings settings;
+    settings.pitchHz = 1000;
+    settings.driftHzPerSecond = 20;
+    settings.snrDb = 10;
+    const std::vector<float> samples = Record(settings, "DE ZORV1 = AR");
+    std::vector<CwDecoder::SpectrumRow> rows;
+    CwDecoder decoder(settings.sampleRate);
+    CwDecoder::Handlers handlers;
+    handlers.spectrum = [&](const CwDecoder::SpectrumRow& row) { rows.push_back(row); };
+    decoder.Begin(handlers);
+    decoder.Feed(samples.data(), samples.size());
+    decoder.Finish();
+    ASSERT_GT(rows.size(), 10u);
+    int down = 0, followed = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const CwDecoder::SpectrumRow& row = rows[i];
+        EXPECT_LE(row.firstHz, 300 + row.binHz);
+        EXPECT_GE(row.firstHz + row.binHz * double(row.power.size()), 3000);
+        if (i > 0) {
+            EXPECT_LE(row.seconds - rows[i - 1].seconds, 0.05);
+        }
+        if (row.keyDown) ++down;
+        // Past the first two seconds, the tone followed is the one keyed.
+        if (row.seconds > 2.5 && row.seconds < 8) {
+            const double keyedHz = settings.pitchHz + settings.driftHzPerSecond * row.seconds;
+            if (std::abs(row.toneHz - keyedHz) < 5) ++followed;
+            else ADD_FAILURE() << row.seconds << " s: " << row.toneHz << " Hz, keyed " << keyedHz;
+        }
+    }
+    EXPECT_GT(down, 10);
+    EXPECT_LT(down, static_cast<int>(rows.size()) - 10);
+    EXPECT_GT(followed, 100);
+}
+
+}  // namespace

@@ -80,8 +80,8 @@ TEST(AudioViewTest, TextComesCharacterByCharacterAndLineByLine) {
     AudioView view;
     view.BeginFile(QStringLiteral("pass1.wav"));
     EXPECT_EQ(view.windowTitle(), "Decoding pass1.wav");
-    for (char c : std::string("VVV ZORV")) view.AddCharacter({0, 0, c});
-    EXPECT_EQ(view.Text->toPlainText(), "VVV ZORV");
+    for (char c : std::string("VVV ZORV ")) view.AddCharacter({0, 0, c});
+    EXPECT_EQ(view.Text->toPlainText(), "VVV ZORV");  // the word gap waits for the next word
     view.EndLine();
     EXPECT_EQ(view.Text->toPlainText(), "VVV ZORV");  // no blank line until text comes
     view.AddCharacter({0, 0, 'E'});

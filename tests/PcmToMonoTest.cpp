@@ -13,6 +13,7 @@ struct FormatCase {
     const char* name;
     QAudioFormat::SampleFormat sampleFormat;
     int channels;
+    friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 };
 
 QAudioFormat Format(const FormatCase& c) {

@@ -45,6 +45,7 @@ void AudioView::Begin(const QString& title, const QString& button, bool progress
     Picture->Clear();
     Text->clear();
     lineEnded_ = false;
+    blankDue_ = false;
     Progress->setValue(0);
     Progress->setVisible(progress);
     Button->setText(button);
@@ -71,18 +72,28 @@ void AudioView::Finish(const QString& outcome) {
 void AudioView::AddRows(std::span<const CwDecoder::SpectrumRow> rows) { Picture->AddRows(rows); }
 
 void AudioView::AddCharacter(const CwDecoder::Character& character) {
+    // A word gap shows once the next word begins, so a line ends without one.
+    if (character.text == ' ') {
+        blankDue_ = !lineEnded_;
+        return;
+    }
     // Kept at the end, where the text grows, unless the operator scrolled up.
     QScrollBar* bar = Text->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
     if (lineEnded_ && !Text->document()->isEmpty()) Text->appendPlainText(QString());
-    lineEnded_ = false;
     QTextCursor end(Text->document());
     end.movePosition(QTextCursor::End);
+    if (blankDue_) end.insertText(QStringLiteral(" "));
     end.insertText(QString(QChar::fromLatin1(character.text)));
+    lineEnded_ = false;
+    blankDue_ = false;
     if (atEnd) bar->setValue(bar->maximum());
 }
 
-void AudioView::EndLine() { lineEnded_ = true; }
+void AudioView::EndLine() {
+    lineEnded_ = true;
+    blankDue_ = false;
+}
 
 void AudioView::SetReading(double toneHz, double wordsPerMinute) {
     if (!working_) return;

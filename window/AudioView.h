@@ -58,4 +58,5 @@ private:
 
     bool working_ = false;
     bool lineEnded_ = false;
+    bool blankDue_ = false;  // a word gap came: a blank goes before the next character
 };

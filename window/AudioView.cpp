@@ -24,6 +24,7 @@ AudioView::AudioView(QWidget* parent) : QWidget(parent, Qt::Window) {
     Progress = new QProgressBar(this);
     Progress->setRange(0, 1000);
     Progress->setTextVisible(true);
+    Progress->setMinimumWidth(160);
     Button = new QPushButton(this);
     connect(Button, &QPushButton::clicked, this, &AudioView::EndAsked);
 

@@ -8,6 +8,8 @@
 #include "window/ListenSession.h"
 
 #include <QAction>
+#include <QScreen>
+#include <algorithm>
 
 AudioView* Form1::OpenAudioView() const { return audioView_; }
 
@@ -20,6 +22,17 @@ AudioView* Form1::ShowAudioView() {
             if (decodeJob_) decodeJob_->Cancel();
             StopListening(QString());
         });
+        // Beside the main window, where it hides none of it: on the right, or
+        // on the left where the screen ends first.
+        const QRect main = frameGeometry();
+        QPoint place(main.right() + 1, main.top());
+        if (const QScreen* screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            if (place.x() + audioView_->width() > room.right())
+                place.setX(
+                    std::max(room.left(), main.left() - audioView_->width() - (main.width() - width())));
+        }
+        audioView_->move(place);
     }
     audioView_->show();
     audioView_->raise();

@@ -168,7 +168,7 @@ void Waterfall::paintEvent(QPaintEvent*) {
     for (double hz = std::ceil(lowHz_ / step) * step; hz <= highHz_; hz += step) {
         const double at = x(hz);
         painter.drawLine(QPointF(at, area.bottom()), QPointF(at, area.bottom() + 4));
-        const QString label = QString::number(hz, 'f', 0);
+        const QString label = QString::number(hz, 'f', 0) + QStringLiteral(" Hz");
         const double w = metrics.horizontalAdvance(label);
         const double left = std::clamp(at - w / 2, area.left(), double(width()) - w);
         painter.drawText(QPointF(left, height() - 2), label);

@@ -18,23 +18,84 @@ bool ParseFrameNumber(const QString& text, BatchOptions& options) {
     return true;
 }
 
-// --xlsx OUT or --xlsx=OUT at args[i]; moves i past OUT.
-bool ParseXlsx(const QStringList& args, qsizetype& i, BatchOptions& options, QString& error) {
-    const bool joined = args[i] != u"--xlsx";
+// NAME VALUE or NAME=VALUE at args[i], for the options that take a value;
+// moves i past VALUE. An empty VALUE is an error saying what NAME needs.
+bool ParseValue(const QStringList& args, qsizetype& i, QStringView name, const char* needs, QString& value,
+                QString& error) {
+    const bool joined = args[i] != name;
     if (!joined && ++i >= args.size()) {
-        error = QStringLiteral("--xlsx needs the name of the file to write");
+        error = QStringLiteral("%1 needs %2").arg(name, QLatin1String(needs));
         return false;
     }
-    options.xlsx = joined ? args[i].mid(7) : args[i];
-    if (options.xlsx.isEmpty()) error = QStringLiteral("--xlsx needs the name of the file to write");
+    value = joined ? args[i].mid(name.size() + 1) : args[i];
+    if (value.isEmpty()) error = QStringLiteral("%1 needs %2").arg(name, QLatin1String(needs));
     return error.isEmpty();
+}
+
+// A whole number from 1 to `most` for --rate and --channels.
+bool ParseCount(const QString& text, int most, int& count) {
+    for (const QChar ch : text)
+        if (ch < u'0' || ch > u'9') return false;
+    bool fits = false;
+    const qulonglong n = text.toULongLong(&fits);
+    if (!fits || n < 1 || n > static_cast<qulonglong>(most)) return false;
+    count = static_cast<int>(n);
+    return true;
+}
+
+// Takes an option with a value at args[i] when it is one; true when it was.
+bool ParseValueOption(const QStringList& args, qsizetype& i, BatchOptions& options, QString& error) {
+    static constexpr int kMaxRate = 1000000;
+    static constexpr int kMaxChannels = 64;
+    const QString& arg = args[i];
+    const auto is = [&](QStringView name) {
+        return arg == name || (arg.startsWith(name) && arg.size() > name.size() && arg[name.size()] == u'=');
+    };
+    QString value;
+    if (is(u"--xlsx")) {
+        ParseValue(args, i, u"--xlsx", "the name of the file to write", options.xlsx, error);
+    } else if (is(u"--audio")) {
+        ParseValue(args, i, u"--audio", "the recording to decode (\"-\" for standard input)", options.audio,
+                   error);
+    } else if (is(u"--rate")) {
+        if (ParseValue(args, i, u"--rate", "the sample rate in Hz", value, error) &&
+            !ParseCount(value, kMaxRate, options.rate))
+            error = QStringLiteral("--rate takes samples per second, 1 to %1, not \"%2\"")
+                        .arg(kMaxRate)
+                        .arg(value);
+    } else if (is(u"--channels")) {
+        if (ParseValue(args, i, u"--channels", "the number of channels", value, error) &&
+            !ParseCount(value, kMaxChannels, options.channels))
+            error = QStringLiteral("--channels takes 1 to %1, not \"%2\"").arg(kMaxChannels).arg(value);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// What is wrong with the combination of --audio, --rate and --channels with
+// the rest; empty when nothing is.
+QString AudioConflict(const BatchOptions& options, bool haveFile, bool haveChannels) {
+    const bool stream = options.audio == u"-";
+    if (options.audio.isEmpty() && (options.rate || haveChannels))
+        return QStringLiteral("--rate and --channels go with --audio -");
+    if (options.audio.isEmpty()) return {};
+    if (haveFile) return QStringLiteral("--audio takes the recording; no FILE besides it");
+    if (options.follow) return QStringLiteral("--audio and --follow exclude each other");
+    if (stream && !options.rate)
+        return QStringLiteral("--audio - needs --rate: the sample rate of the raw PCM on standard input");
+    if (!stream && (options.rate || haveChannels))
+        return QStringLiteral("--rate and --channels are for raw PCM (--audio -): a file gives its own");
+    return {};
 }
 
 }  // namespace
 
 const char* BatchOptions::Usage() {
     return "usage: zorv1-decode [--csv | --json | --report | --xlsx OUT] [--anywhere] [--frame N | --follow] "
-           "[FILE]";
+           "[FILE]\n"
+           "       zorv1-decode [--csv | --json | --report | --xlsx OUT] [--frame N] "
+           "--audio FILE | --audio - --rate N [--channels N]";
 }
 
 BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
@@ -42,6 +103,7 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
     bool haveFile = false;
     bool haveFormat = false;
     bool onlyFiles = false;
+    bool haveChannels = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         if (!onlyFiles && arg == u"--") {
@@ -77,8 +139,9 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
                 error = QStringLiteral("--frame takes a positive whole number, not \"%1\"").arg(value);
                 return options;
             }
-        } else if (!onlyFiles && (arg == u"--xlsx" || arg.startsWith(u"--xlsx="))) {
-            if (!ParseXlsx(args, i, options, error)) return options;
+        } else if (!onlyFiles && ParseValueOption(args, i, options, error)) {
+            if (!error.isEmpty()) return options;
+            if (arg.startsWith(u"--channels")) haveChannels = true;
         } else if (!onlyFiles && arg.startsWith(u'-') && arg != u"-") {
             error = QStringLiteral("unknown option %1").arg(arg);
             return options;
@@ -95,7 +158,9 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
             haveFile = true;
         }
     }
-    if (!options.xlsx.isEmpty() && (haveFormat || options.follow)) {
+    if (const QString conflict = AudioConflict(options, haveFile, haveChannels); !conflict.isEmpty()) {
+        error = conflict;
+    } else if (!options.xlsx.isEmpty() && (haveFormat || options.follow)) {
         error = QStringLiteral("--xlsx excludes --csv, --report and --follow");
     } else if (options.follow && (options.frame || options.frameBeyondRange)) {
         error = QStringLiteral("--follow and --frame exclude each other");

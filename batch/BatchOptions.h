@@ -7,6 +7,8 @@
 
 // Command line of the batch decoder:
 //   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--anywhere] [--frame N | --follow] [FILE]
+//   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--frame N] --audio FILE
+//   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--frame N] --audio - --rate N [--channels N]
 struct BatchOptions {
     enum class Format { Csv, Json, Report };
 
@@ -21,6 +23,12 @@ struct BatchOptions {
     bool follow = false;
     // Write the frames into this .xlsx file instead of standard output.
     QString xlsx;
+    // Decode this recording into a log beside it, then read that log as
+    // --anywhere does; "-" for raw PCM on standard input.
+    QString audio;
+    // Raw PCM on standard input: samples per second and interleaved channels.
+    int rate = 0;
+    int channels = 1;
     bool help = false;
 
     // Returns the options, or sets `error` to what is wrong with the words.

@@ -1,6 +1,7 @@
 // zorv1-decode: decodes every beacon frame of a receiver log for scripts.
 // Same reading rules as the window's File > Open, without the 200-frame store.
 
+#include "batch/AudioDecode.h"
 #include "batch/BatchOptions.h"
 #include "batch/FollowLog.h"
 #include "batch/JsonWriter.h"
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
 
     QString usageError;
-    const BatchOptions options = BatchOptions::Parse(args, usageError);
+    BatchOptions options = BatchOptions::Parse(args, usageError);
     if (!usageError.isEmpty()) {
         Complain(usageError);
         std::fprintf(stderr, "%s\n", BatchOptions::Usage());
@@ -125,9 +126,28 @@ int main(int argc, char** argv) {
                     "               from its start, a deleted one ends the run (exit 1).\n"
                     "               The CSV then starts each row with time_utc (empty\n"
                     "               for logs without times) and line (FILE's line)\n"
+                    "  --audio FILE decode the Morse of the recording FILE (WAV, FLAC, Ogg\n"
+                    "               Vorbis, any rate; channels mixed) into a log beside it,\n"
+                    "               FILE's suffix replaced by .txt (pass1.txt, or pass1-2.txt\n"
+                    "               and so on when taken: no file is written over), each line\n"
+                    "               led by its UTC time; then write the frames of that log\n"
+                    "               as --anywhere does. Times count from the recording's\n"
+                    "               start where the file tells it (Broadcast WAV, gqrx and\n"
+                    "               SDR# names), else from this run's start\n"
+                    "  --audio -    the same for raw PCM on standard input: signed 16-bit\n"
+                    "               little-endian, logged in the current folder as\n"
+                    "               audio-YYYYMMDD-HHMMSSZ.txt after this run's start\n"
+                    "  --rate N     the sample rate of the raw PCM in Hz (needed with -)\n"
+                    "  --channels N interleaved channels of the raw PCM (default 1)\n"
                     "  --help       this text\n",
                     BatchOptions::Usage());
         return 0;
+    }
+    if (!options.audio.isEmpty()) {
+        // The recording becomes a log beside it, which is then read as
+        // --anywhere reads any log: the same rows, the same near misses.
+        if (const int status = DecodeAudioToLog(options, options.file); status != 0) return status;
+        options.anywhere = true;
     }
     if (options.follow) return FollowLog(options);
     if (!options.xlsx.isEmpty()) return WriteXlsxOutput(options);

@@ -62,9 +62,10 @@ bool AudioFile::Open(const QString& path) {
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     SF_INFO format{};
+    // libsndfile owns the descriptor from here: sf_close closes it, and so
+    // does a failed open.
     SNDFILE* file = sf_open_fd(fd, SFM_READ, &format, SF_TRUE);
     if (file == nullptr) {
-        ::close(fd);
         return Fail(QStringLiteral("not an audio file libsndfile can read (%1)")
                         .arg(QString::fromLocal8Bit(sf_strerror(nullptr))));
     }

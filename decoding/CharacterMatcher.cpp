@@ -12,17 +12,12 @@ namespace {
 constexpr double kTicksPerDot = 6;
 constexpr double kNone = -std::numeric_limits<double>::infinity();
 
-struct Reach {
-    int shortest;
-    int longest;
-};
-
-Reach ReachOf(double shortestDots, double longestDots, double ticksPerDot) {
-    return {std::max(1, static_cast<int>(std::floor(shortestDots * ticksPerDot))),
-            std::max(1, static_cast<int>(std::ceil(longestDots * ticksPerDot)))};
-}
-
 }  // namespace
+
+void CharacterMatcher::Prepare(Reach& reach, double shortestDots, double longestDots, double ticksPerDot) {
+    reach.shortest = std::max(1, static_cast<int>(std::floor(shortestDots * ticksPerDot)));
+    reach.longest = std::max(reach.shortest, static_cast<int>(std::ceil(longestDots * ticksPerDot)));
+}
 
 CharacterMatcher::Choice CharacterMatcher::Best(std::span<const float> decisions, double dotSamples,
                                                 std::string_view candidates) {
@@ -36,12 +31,15 @@ CharacterMatcher::Choice CharacterMatcher::Best(std::span<const float> decisions
     }
     const double ticksPerDot = dotSamples / tick;
     const double lengthDots = static_cast<double>(ticks) / ticksPerDot;
+    Prepare(dot_, 0.5, 1.8, ticksPerDot);
+    Prepare(dash_, 2.0, 4.4, ticksPerDot);
+    Prepare(gap_, 0.4, 2.0, ticksPerDot);
     Choice choice;
     for (char candidate : candidates) {
         const std::string_view code = MorseTable::Code(candidate);
         // A pattern far too long for the stretch cannot fit in it.
         if (MorseTable::Units(code) * 0.45 > lengthDots) continue;
-        const double score = Score(code, ticksPerDot);
+        const double score = Score(code);
         if (score > choice.score) {
             choice.runnerUpScore = choice.score;
             choice.score = score;
@@ -53,19 +51,16 @@ CharacterMatcher::Choice CharacterMatcher::Best(std::span<const float> decisions
     return choice;
 }
 
-double CharacterMatcher::Score(std::string_view code, double ticksPerDot) {
+double CharacterMatcher::Score(std::string_view code) {
     const int ticks = static_cast<int>(sums_.size()) - 1;
     // Before the first mark: key up from the start to any tick.
     best_.resize(ticks + 1);
     for (int t = 0; t <= ticks; ++t) best_[t] = -(sums_[t] - sums_[0]);
-    const Reach dot = ReachOf(0.45, 1.9, ticksPerDot);
-    const Reach dash = ReachOf(2.0, 4.6, ticksPerDot);
-    const Reach gap = ReachOf(0.35, 2.2, ticksPerDot);
     for (std::size_t element = 0; element < code.size(); ++element) {
         // A gap before every element but the first, then the element.
         for (int part = element == 0 ? 1 : 0; part < 2; ++part) {
             const bool keyDown = part == 1;
-            const Reach reach = keyDown ? (code[element] == '-' ? dash : dot) : gap;
+            const Reach& reach = keyDown ? (code[element] == '-' ? dash_ : dot_) : gap_;
             const double sign = keyDown ? 1 : -1;
             next_.assign(ticks + 1, kNone);
             for (int t = reach.shortest; t <= ticks; ++t) {

@@ -11,8 +11,8 @@
 // The envelope comes as decision values, above zero where the key reads as
 // down. A pattern laid over the stretch scores the values under its marks
 // minus those under its gaps; each element may be stretched or shrunk (a dot
-// from about half to nearly two dots, a dash from two to four and a half, a
-// gap inside a character from a third of a dot to two dots), so that uneven
+// from half a dot to 1.8 dots, a dash from two to 4.4 dots, a
+// gap inside a character from 0.4 to two dots), so that uneven
 // keying does not throw the fit, and a dynamic programme finds the best
 // placement of every candidate. Since the whole envelope is weighed and not
 // only where it crosses a threshold, a dash with a dip in the noise still
@@ -30,7 +30,14 @@ public:
     Choice Best(std::span<const float> decisions, double dotSamples, std::string_view candidates);
 
 private:
-    double Score(std::string_view code, double ticksPerDot);
+    struct Reach {
+        int shortest;
+        int longest;
+    };
+    void Prepare(Reach& reach, double shortestDots, double longestDots, double ticksPerDot);
+    double Score(std::string_view code);
+
+    Reach dot_, dash_, gap_;
 
     std::vector<double> sums_;  // running sum of the decisions, per tick
     std::vector<double> best_;

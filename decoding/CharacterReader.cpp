@@ -1,9 +1,11 @@
 #include "decoding/CharacterReader.h"
 
+#include "decoding/KeyingDetector.h"
 #include "decoding/MorseTable.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -26,18 +28,24 @@ constexpr double kFirstDotSeconds = 1.2 / 20;
 
 }  // namespace
 
-CharacterReader::CharacterReader(double envelopeRate, Clock clock, const CwDecoder::Handlers& handlers)
-    : rate_(envelopeRate), clock_(std::move(clock)), handlers_(handlers), timing_(kFirstDotSeconds) {
+CharacterReader::CharacterReader(double envelopeRate, int blockSamples, Clock clock, ToneLine toneLine,
+                                 const CwDecoder::Handlers& handlers)
+    : rate_(envelopeRate), blockSamples_(blockSamples), clock_(std::move(clock)),
+      toneLine_(std::move(toneLine)), handlers_(handlers), timing_(kFirstDotSeconds) {
     history_.resize(static_cast<std::size_t>(kHistorySeconds * rate_));
 }
 
 void CharacterReader::Push(const KeyingDetector::Output& envelope) {
     const long long index = next_++;
     Sample& sample = history_[static_cast<std::size_t>(index) % history_.size()];
-    sample.amplitude = envelope.amplitude;
-    sample.noise = envelope.noise;
-    sample.signal = envelope.signal;
+    sample.level = envelope.level;
     sample.position = envelope.position;
+    sample.main = envelope.main;
+    sample.reference = envelope.reference;
+    sample.blockPosition = envelope.blockPosition;
+    sample.mixedHz = static_cast<float>(envelope.mixedHz);
+    sample.length = static_cast<std::uint16_t>(
+        std::lround(2 * (envelope.blockPosition - envelope.position) / blockSamples_ + 1));
     if (!settled_) {
         // Keep the start of the reading within the history, at a quiet place.
         const long long oldest = next_ - static_cast<long long>(history_.size()) + 1;
@@ -48,14 +56,15 @@ void CharacterReader::Push(const KeyingDetector::Output& envelope) {
     if (replayPending_) Settle();
 }
 
-float CharacterReader::Threshold(const Sample& sample) const {
-    return KeyingDetector::Threshold(std::max(sample.signal, replaySignal_), sample.noise);
+float CharacterReader::Decision(const Sample& sample) {
+    return sample.level.amplitude - EnvelopeFilter::Threshold(sample.level.signal, sample.level.noise);
 }
 
 void CharacterReader::Process(long long index) {
     const Sample& sample = At(index);
     const float scale = keyDown_ ? 1 - kHysteresis : 1 + kHysteresis;
-    const bool on = sample.amplitude > Threshold(sample) * scale;
+    const float threshold = EnvelopeFilter::Threshold(sample.level.signal, sample.level.noise);
+    const bool on = sample.level.amplitude > threshold * scale;
     if (on && !keyDown_) {
         keyDown_ = true;
         markStart_ = index;
@@ -112,7 +121,7 @@ void CharacterReader::FinishCharacter() {
     const long long from = std::max({start - margin, next_ - static_cast<long long>(history_.size()), 0LL});
     const long long to = std::min(end + margin, next_);
     decisions_.clear();
-    for (long long i = from; i < to; ++i) decisions_.push_back(At(i).amplitude - Threshold(At(i)));
+    for (long long i = from; i < to; ++i) decisions_.push_back(Decision(At(i)));
     const std::string_view candidates = hexLeft_ > 0 ? MorseTable::HexDigits() : MorseTable::Alphabet();
     const CharacterMatcher::Choice choice = matcher_.Best(decisions_, dot, candidates);
     if (choice.text == 0) return;
@@ -156,9 +165,33 @@ void CharacterReader::Settle() {
     lastMarkEnd_ = -1;
     lastCharacterEnd_ = -1;
     marks_.clear();
-    replaySignal_ = At(next_ - 1).signal;
+    Refilter();
     for (long long index = replayFrom_; index < next_; ++index) Process(index);
-    replaySignal_ = 0;
+}
+
+void CharacterReader::Refilter() {
+    // A filter of the length the speed calls for, run over the kept blocks
+    // from a little before the replay's start, with the levels reached by
+    // now: the signal level holds for the moments before it was known too.
+    EnvelopeFilter filter(rate_, KeyingDetector::kLongestAverageSeconds);
+    const std::size_t length = filter.LengthFor(timing_.DotSeconds());
+    const long long oldest = std::max(0LL, next_ - static_cast<long long>(history_.size()));
+    const long long from = std::max(oldest, replayFrom_ - static_cast<long long>(length));
+    const Sample& first = At(from);
+    filter.SetLength(first.length);
+    filter.SetLevels(first.level.noise, At(next_ - 1).level.signal);
+    filter.SetLength(length);
+    const double blockSeconds = 1 / rate_;
+    double phase = 0;
+    for (long long index = from; index < next_; ++index) {
+        Sample& sample = history_[static_cast<std::size_t>(index) % history_.size()];
+        const double errorHz = toneLine_(sample.blockPosition) - sample.mixedHz;
+        phase = std::fmod(phase + 2 * std::numbers::pi * errorHz * blockSeconds, 2 * std::numbers::pi);
+        sample.main *= std::polar(1.0f, static_cast<float>(-phase));
+        sample.level = filter.Push(sample.main, sample.reference);
+        sample.position = sample.blockPosition - (static_cast<double>(length) - 1) / 2 * blockSamples_;
+        sample.length = static_cast<std::uint16_t>(length);
+    }
 }
 
 void CharacterReader::Finish() {

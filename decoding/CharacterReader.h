@@ -2,9 +2,12 @@
 
 #include "decoding/CharacterMatcher.h"
 #include "decoding/CwDecoder.h"
+#include "decoding/EnvelopeFilter.h"
 #include "decoding/KeyingDetector.h"
 #include "decoding/MorseTiming.h"
 
+#include <complex>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -23,14 +26,22 @@
 //
 // The speed is read from the marks and gaps (MorseTiming). Until it is
 // settled, nothing is handed over: the envelope of the last seconds is kept,
-// and once the speed is known it is read again from the start with it, so
-// that the first characters are read at the right speed too.
+// and once the speed is known it is filtered again with the filter matched to
+// it and read again from the start, so that the first characters are read
+// at the right speed and with the best filter too. The blocks are turned
+// back by the phase that the tone's frequency error, as known by then, gave
+// them: the first seconds were mixed down before the drift was known.
 class CharacterReader {
 public:
     // Seconds from the first sample for a work-rate sample position.
     using Clock = std::function<double(double position)>;
+    // The tone as now known at a work-rate sample position.
+    using ToneLine = std::function<double(double position)>;
 
-    CharacterReader(double envelopeRate, Clock clock, const CwDecoder::Handlers& handlers);
+    // envelopeRate: blocks per second; blockSamples: work-rate samples per
+    // block.
+    CharacterReader(double envelopeRate, int blockSamples, Clock clock, ToneLine toneLine,
+                    const CwDecoder::Handlers& handlers);
 
     void Push(const KeyingDetector::Output& envelope);
     // Ends the audio: the character and the line at hand are handed over.
@@ -43,12 +54,16 @@ public:
 
 private:
     struct Sample {
-        float amplitude = 0;
-        float noise = 0;
-        float signal = 0;
+        EnvelopeFilter::Level level;
         double position = 0;
+        std::complex<float> main;  // the blocks, to filter again
+        std::complex<float> reference;
+        double blockPosition = 0;
+        float mixedHz = 0;
+        std::uint16_t length = 0;  // the filter's length in blocks
     };
-    float Threshold(const Sample& sample) const;
+    static float Decision(const Sample& sample);
+    void Refilter();
     const Sample& At(long long index) const {
         return history_[static_cast<std::size_t>(index) % history_.size()];
     }
@@ -62,7 +77,9 @@ private:
     double Dot() const { return timing_.DotSeconds() * rate_; }
 
     double rate_;
+    int blockSamples_;
     Clock clock_;
+    ToneLine toneLine_;
     CwDecoder::Handlers handlers_;
     MorseTiming timing_;
     CharacterMatcher matcher_;
@@ -72,9 +89,6 @@ private:
     long long replayFrom_ = 0;  // where reading starts again once settled
     bool settled_ = false;
     bool replayPending_ = false;
-    // While the kept envelope is read again, the signal level reached by
-    // then holds for the moments before it was known.
-    float replaySignal_ = 0;
 
     bool keyDown_ = false;
     long long markStart_ = 0;

@@ -28,8 +28,9 @@ struct CwDecoder::State {
         : rate(sampleRate), handlers(handlers), decimator(sampleRate), tracker(decimator.OutputRate()),
           detector(decimator.OutputRate()),
           reader(
-              detector.OutputRate(),
-              [this](double position) { return decimator.InputPosition(position) / rate; }, handlers),
+              detector.OutputRate(), detector.Factor(),
+              [this](double position) { return decimator.InputPosition(position) / rate; },
+              [this](double position) { return ToneAt(position); }, handlers),
           waiting(static_cast<std::size_t>(kWaitSeconds * decimator.OutputRate())) {}
 
     void Feed(const float* samples, std::size_t count);
@@ -37,6 +38,9 @@ struct CwDecoder::State {
     void Wait(const float* samples, std::size_t count);
     void ReadWaiting();
     void Row();
+    // The tone as now known at a work-rate sample position, with the
+    // detector's fine correction.
+    double ToneAt(double position) const { return tracker.ToneAt(position) + detector.CorrectionHz(); }
     // The tracker's tone with the detector's fine correction.
     double ToneHz() const { return tracker.ToneHz() > 0 ? tracker.ToneHz() + detector.CorrectionHz() : 0; }
 

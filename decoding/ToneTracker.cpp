@@ -24,6 +24,7 @@ constexpr float kReadRatio = 3.0f;
 constexpr float kReadRatioKeyUp = 8.0f;
 // A reading further than this many bins from the expected tone is noise.
 constexpr double kLargestStepBins = 1.5;
+constexpr std::size_t kFirstReadings = 8;
 constexpr double kMaxDrift = 80;
 // The drift is fitted over readings spanning at least this long.
 constexpr double kShortestFitSeconds = 0.5;
@@ -77,6 +78,7 @@ std::size_t ToneTracker::Push(const float* samples, std::size_t count) {
     if (frameDone_) {
         untilFrame_ = hop_;
         frameMiddle_ = static_cast<double>(samplesSeen_) - size_ / 2.0 - 0.5;
+        frameEnd_ = samplesSeen_;
         AnalyseFrame();
         Follow();
     }
@@ -143,8 +145,11 @@ void ToneTracker::Follow() {
     const bool toneSomewhere = longAverage_[strongest] > kFindRatio * longFloor;
     if (!locked_) {
         if (toneSomewhere) {
+            // The long average smears a drifting tone over its second; the
+            // short one near its peak tells where the tone is now.
             locked_ = true;
-            toneHz_ = PeakHz(longAverage_, strongest);
+            const int reach = std::max(3, static_cast<int>(std::ceil(50 / binHz_)));
+            toneHz_ = PeakHz(shortAverage_, HighestBin(shortAverage_, strongest - reach, strongest + reach));
             driftHzPerSecond_ = 0;
             readingCount_ = 0;
         }
@@ -164,7 +169,9 @@ void ToneTracker::Follow() {
         const double lagSeconds = (1 - shortWeight) / shortWeight * hopSeconds + size_ / 2.0 / workRate_;
         const double reading = PeakHz(shortAverage_, near);
         const double predicted = toneHz_ - driftHzPerSecond_ * lagSeconds;
-        if (std::abs(reading - predicted) <= kLargestStepBins * binHz_) {
+        // Until the drift is fitted, the prediction may be off by more.
+        const double largestStep = (readingCount_ < kFirstReadings ? 2 : 1) * kLargestStepBins * binHz_;
+        if (std::abs(reading - predicted) <= largestStep) {
             readings_[nextReading_] = {now - lagSeconds, reading};
             nextReading_ = (nextReading_ + 1) % readings_.size();
             readingCount_ = std::min(readingCount_ + 1, readings_.size());

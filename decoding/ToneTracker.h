@@ -35,6 +35,12 @@ public:
     // The tone now (0 while none is found) and its drift.
     double ToneHz() const { return locked_ ? toneHz_ : 0; }
     double DriftHzPerSecond() const { return locked_ ? driftHzPerSecond_ : 0; }
+    // The tone at a work-rate sample position, carried from the last frame's
+    // end at the drift (0 while none is found).
+    double ToneAt(double position) const {
+        return locked_ ? toneHz_ + driftHzPerSecond_ * (position - static_cast<double>(frameEnd_)) / workRate_
+                       : 0;
+    }
 
     // The last frame, for the waterfall: the work-rate sample at its middle,
     // and its power in dB over the band, bins FirstHz() + i * BinHz().
@@ -64,6 +70,7 @@ private:
     int untilFrame_;
     bool frameDone_ = false;
     double frameMiddle_ = 0;
+    long long frameEnd_ = 0;  // the work-rate sample after the last frame
     long long frames_ = 0;
 
     float* input_;  // FFTW buffers

@@ -2,6 +2,7 @@
 #include "decoding/AudioFile.h"
 #include "decoding/AudioStartTime.h"
 
+#include "tests/support/AudioWriting.h"
 #include "tests/support/QtPrinters.h"
 #include <QBuffer>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <sndfile.h>
 #include <vector>
@@ -31,28 +31,14 @@ float Mono(int f, int channels, int rate) {
     return sum / static_cast<float>(channels);
 }
 
-// Writes `frames` frames of the test signal; gives false when libsndfile
-// refuses. A Broadcast WAV origination time goes in when `bextDate` is given.
-bool WriteAudio(const QString& path, int format, int rate, int channels, int frames,
-                const char* bextDate = nullptr, const char* bextTime = nullptr) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = format;
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
-    if (file == nullptr) return false;
-    if (bextDate != nullptr) {
-        SF_BROADCAST_INFO bext{};
-        std::memcpy(bext.origination_date, bextDate, sizeof bext.origination_date);
-        std::memcpy(bext.origination_time, bextTime, sizeof bext.origination_time);
-        sf_command(file, SFC_SET_BROADCAST_INFO, &bext, sizeof bext);
-    }
-    std::vector<float> block(static_cast<std::size_t>(frames) * channels);
+// `frames` frames of the test signal, written as `format`.
+bool WriteSignal(const QString& path, int format, int rate, int channels, int frames,
+                 const char* bextDate = nullptr, const char* bextTime = nullptr) {
+    std::vector<float> interleaved(static_cast<std::size_t>(frames) * channels);
     for (int f = 0; f < frames; ++f)
         for (int c = 0; c < channels; ++c)
-            block[static_cast<std::size_t>(f * channels + c)] = Sample(f, c, rate);
-    const bool written = sf_writef_float(file, block.data(), frames) == frames;
-    return sf_close(file) == 0 && written;
+            interleaved[static_cast<std::size_t>(f * channels + c)] = Sample(f, c, rate);
+    return WriteAudio(path, format, rate, channels, interleaved, bextDate, bextTime);
 }
 
 // Every mono sample of an open recording, read in blocks of an odd size.
@@ -84,7 +70,7 @@ TEST_P(AudioFormatTest, ReadsAsMono) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pass1.audio"));
     const int frames = c.rate / 2 + 77;
-    ASSERT_TRUE(WriteAudio(path, c.format, c.rate, c.channels, frames));
+    ASSERT_TRUE(WriteSignal(path, c.format, c.rate, c.channels, frames));
 
     AudioFile audio;
     ASSERT_TRUE(audio.Open(path)) << audio.ErrorString().toStdString();
@@ -172,7 +158,7 @@ TEST(AudioFileTest, TruncatedFileReadsWhatIsThere) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("pass1.audio"));
         const int frames = 48000;
-        ASSERT_TRUE(WriteAudio(path, format, 16000, 1, frames));
+        ASSERT_TRUE(WriteSignal(path, format, 16000, 1, frames));
         QFile file(path);
         ASSERT_TRUE(file.resize(file.size() / 2));
         AudioFile audio;
@@ -248,7 +234,9 @@ TEST_P(AudioStartTimeNameTest, FromFileName) {
     const NameCase& c = GetParam();
     const QDateTime start = AudioStartTime::FromFileName(QString::fromUtf8(c.fileName));
     EXPECT_EQ(start.isValid() ? start.toString(Qt::ISODate) : QString(), QString::fromLatin1(c.start));
-    if (start.isValid()) EXPECT_EQ(start.timeSpec(), Qt::UTC);
+    if (start.isValid()) {
+        EXPECT_EQ(start.timeSpec(), Qt::UTC);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -281,13 +269,13 @@ TEST(AudioFileTest, StartTimeFromBroadcastWavOrName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
         QFile::remove(named);
-        ASSERT_TRUE(WriteAudio(named, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 800, c.date, c.time));
+        ASSERT_TRUE(WriteSignal(named, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 800, c.date, c.time));
         AudioFile audio;
         ASSERT_TRUE(audio.Open(named));
         EXPECT_EQ(audio.StartTime().toString(Qt::ISODate), QString::fromLatin1(c.start));
     }
     const QString plain = dir.filePath(QStringLiteral("pass1.wav"));
-    ASSERT_TRUE(WriteAudio(plain, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 800));
+    ASSERT_TRUE(WriteSignal(plain, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 800));
     AudioFile audio;
     ASSERT_TRUE(audio.Open(plain));
     EXPECT_FALSE(audio.StartTime().isValid());

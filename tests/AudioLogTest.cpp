@@ -3,6 +3,7 @@
 #include "presentation/AudioLog.h"
 
 #include "decoding/FrameFinder.h"
+#include "decoding/TimeStamp.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/QtPrinters.h"
 
@@ -58,6 +59,12 @@ TEST(AudioLogTest, LineFormat) {
     EXPECT_EQ(AudioLog::Line(kStart, 10079.9996, "  CQ\nDE\r ZORV  "),
               "2026-12-01T00:00:00.000Z CQ DE  ZORV\r\n");
     EXPECT_EQ(AudioLog::Line(kStart, 1, " \t "), "");
+    // The log readers take the whole stamp, fraction and zone, and its blank.
+    const TimeStamp::Reading stamp = TimeStamp::Read(AudioLog::Line(kStart, 0.001, kFrame), false);
+    ASSERT_GE(stamp.form, 0);
+    EXPECT_EQ(TimeStamp::Forms()[static_cast<std::size_t>(stamp.form)].name, "ISO 8601 date and time");
+    EXPECT_EQ(stamp.length, 25);
+    EXPECT_EQ(stamp.MSecsOfDay(), kStart.time().msecsSinceStartOfDay() + 1);
 }
 
 struct FreeNameCase {

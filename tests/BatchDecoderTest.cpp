@@ -309,7 +309,19 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"JsonAndReport", {"--json", "--anywhere", "--report"}, 2, "zorv1-decode: "},
         ExitCase{"AnywhereEmptyInput", {"--anywhere"}, 0, ""},
         ExitCase{
-            "AnywhereMissingFile", {"--anywhere", "/nonexistent/pass.txt"}, 1, "zorv1-decode: cannot read "}),
+            "AnywhereMissingFile", {"--anywhere", "/nonexistent/pass.txt"}, 1, "zorv1-decode: cannot read "},
+        ExitCase{"AudioMissingFile",
+                 {"--audio", "/nonexistent/pass1.wav"},
+                 1,
+                 "zorv1-decode: /nonexistent/pass1.wav: No such file or directory"},
+        ExitCase{"AudioEmptyName", {"--audio="}, 2, "zorv1-decode: --audio needs the recording"},
+        ExitCase{"AudioStreamWithoutRate", {"--audio", "-"}, 2, "zorv1-decode: --audio - needs --rate"},
+        ExitCase{"AudioRateZero", {"--audio", "-", "--rate", "0"}, 2, "zorv1-decode: --rate takes"},
+        ExitCase{"AudioRateForFile", {"--audio", "pass1.wav", "--rate=8000"}, 2, "zorv1-decode: --rate and"},
+        ExitCase{"RateWithoutAudio", {"--rate", "8000"}, 2, "zorv1-decode: --rate and --channels go with"},
+        ExitCase{"AudioAndFile", {"--audio", "pass1.wav", "pass1.txt"}, 2, "zorv1-decode: --audio takes"},
+        ExitCase{
+            "AudioAndFollow", {"--follow", "--audio", "pass1.wav"}, 2, "zorv1-decode: --audio and --follow"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Find anywhere (--anywhere) and JSON Lines (--json) ----------------------

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <complex>
+#include <cstddef>
+#include <vector>
+
+// The key's envelope from the tone mixed down to 0 Hz in 2 ms blocks: the
+// coherent average over one dot (the filter matched to the shortest
+// element), the noise level from a twin channel mixed down away from the
+// tone (the same filter makes its level exactly the noise level of the main
+// channel, without having to guess which moments are key-up), and the signal
+// level from the peaks of the envelope (a dot through a filter one dot long
+// peaks at the full level, while the rest of the envelope includes its
+// slopes). The decision threshold lies between the two levels (Threshold).
+//
+// KeyingDetector runs one as the audio comes; CharacterReader runs another
+// over the blocks it keeps, once the speed is known, to read the first
+// seconds again with the filter that speed calls for.
+class EnvelopeFilter {
+public:
+    struct Level {
+        float amplitude = 0;  // the envelope
+        float noise = 0;      // the mean envelope of noise alone
+        float signal = 0;     // the envelope's level with the key down; 0: none yet
+    };
+
+    // blockRate: blocks per second; the longest average it may be asked for.
+    EnvelopeFilter(double blockRate, double longestSeconds);
+
+    // The length of the average in blocks, from a dot length.
+    std::size_t LengthFor(double seconds) const;
+    std::size_t Length() const { return length_; }
+    void SetLength(std::size_t blocks);
+    // Starts the levels where another filter had them (noise for this
+    // filter's length).
+    void SetLevels(float noise, float signal);
+
+    Level Push(std::complex<float> main, std::complex<float> reference);
+    // The coherent sum of the main channel now, for a frequency-locked loop.
+    std::complex<double> Sum() const { return main_.sum; }
+
+    // The decision threshold for the levels: key down above, key up below.
+    static float Threshold(float signal, float noise);
+
+private:
+    struct Channel {
+        std::vector<std::complex<double>> ring;
+        std::complex<double> sum{0, 0};
+    };
+
+    double rate_;
+    std::size_t length_;
+    std::size_t position_ = 0;
+    Channel main_;
+    Channel reference_;
+    bool started_ = false;
+    double noise_ = 0;
+    double signal_ = 0;
+    int runLength_ = 0;  // blocks the envelope has stood over the threshold
+    float runPeak_ = 0;  // its highest value over them
+};

@@ -1,0 +1,188 @@
+// zorv1-decode --audio: the real binary on recordings made here.
+#include "decoding/CwKeyer.h"
+#include "tests/support/AudioWriting.h"
+#include "tests/support/BatchRun.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempWorkingDir.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The CSV header of the find-anywhere mode, as zorv1-decode --anywhere writes
+// it for a log without frames.
+QByteArray AnywhereHeader() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("empty.txt"));
+    QFile file(log);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    return RunBatchDecoder({QStringLiteral("--anywhere"), log}).out;
+}
+
+constexpr char kFrame[] = "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60";
+
+// A clean recording of the beacon sending kFrame once, at `rate`, and when
+// its first character was keyed, in seconds from the first sample.
+struct Recording {
+    std::vector<float> samples;
+    double frameSeconds = 0;
+};
+
+Recording KeyFrame(int rate) {
+    CwKeyer::Settings settings;
+    settings.sampleRate = rate;
+    settings.wpm = 30;
+    settings.snrDb = 20;
+    CwKeyer keyer(settings);
+    keyer.Pause(0.7);
+    keyer.Key(kFrame);
+    keyer.Pause(1.5);
+    Recording recording;
+    recording.frameSeconds = keyer.TakeKeyed().front().seconds;
+    recording.samples.resize(static_cast<std::size_t>(std::ceil(keyer.QueuedSeconds() * rate)));
+    recording.samples.resize(keyer.Render(recording.samples.data(), recording.samples.size()));
+    return recording;
+}
+
+// The CSV rows after the header: time_utc and frame_text of each.
+std::vector<std::pair<QDateTime, QString>> Frames(const QByteArray& csv) {
+    std::vector<std::pair<QDateTime, QString>> frames;
+    const QList<QByteArray> rows = csv.trimmed().split('\n');
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QList<QByteArray> cells = rows[i].split(',');
+        frames.emplace_back(QDateTime::fromString(QString::fromLatin1(cells.front()), Qt::ISODateWithMs),
+                            QString::fromLatin1(cells.back()));
+    }
+    return frames;
+}
+
+// A keyed frame comes out as --anywhere gives it from the log written: its
+// time is the recording's start (from the gqrx name) plus the frame's offset.
+// A log of the same name that is there already is kept.
+TEST(BatchAudioTest, FrameFromRecordingWithItsTime) {
+    QTemporaryDir dir;
+    const QString audio = dir.filePath(QStringLiteral("gqrx_20261130_211200_145830000.wav"));
+    const QString taken = dir.filePath(QStringLiteral("gqrx_20261130_211200_145830000.txt"));
+    const QString log = dir.filePath(QStringLiteral("gqrx_20261130_211200_145830000-2.txt"));
+    const Recording recording = KeyFrame(8000);
+    ASSERT_TRUE(WriteAudio(audio, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, recording.samples));
+    QFile existing(taken);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly) && existing.write("my notes\n") == 9);
+    existing.close();
+
+    const BatchRun run = RunBatchDecoder({QStringLiteral("--audio"), audio});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("wrote " + QFile::encodeName(log))) << run.err.toStdString();
+    EXPECT_EQ(FileBytes(taken), "my notes\n");
+    const auto frames = Frames(run.out);
+    ASSERT_EQ(frames.size(), 1u) << run.out.toStdString();
+    EXPECT_EQ(frames[0].second, QString::fromLatin1(kFrame));
+    const QDateTime start(QDate(2026, 11, 30), QTime(21, 12, 0), Qt::UTC);
+    // Within a dot's length (40 ms at 30 words per minute) of the keying.
+    EXPECT_NEAR(start.msecsTo(frames[0].first), recording.frameSeconds * 1000, 40.0);
+    EXPECT_EQ(run.out, RunBatchDecoder({QStringLiteral("--anywhere"), log}).out);
+}
+
+// Raw PCM at 192 kHz on standard input: the frame's time is the run's start
+// plus its offset.
+TEST(BatchAudioTest, FrameFromRawStream) {
+    TempWorkingDir dir;
+    ASSERT_TRUE(dir.IsValid());
+    const Recording recording = KeyFrame(192000);
+    QByteArray pcm;
+    pcm.reserve(static_cast<qsizetype>(2 * recording.samples.size()));
+    for (const float sample : recording.samples) {
+        const auto value = static_cast<qint16>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767));
+        pcm += static_cast<char>(value & 0xFF);
+        pcm += static_cast<char>((value >> 8) & 0xFF);
+    }
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const BatchRun run = RunBatchDecoder(
+        {QStringLiteral("--audio"), QStringLiteral("-"), QStringLiteral("--rate"), QStringLiteral("192000")},
+        pcm);
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto frames = Frames(run.out);
+    ASSERT_EQ(frames.size(), 1u) << run.out.toStdString();
+    EXPECT_EQ(frames[0].second, QString::fromLatin1(kFrame));
+    const qint64 offset = std::llround(recording.frameSeconds * 1000);
+    EXPECT_GE(frames[0].first, before.addMSecs(offset - 40));
+    EXPECT_LE(frames[0].first, after.addMSecs(offset + 40));
+    EXPECT_EQ(Entries(dir.Path()).size(), 1);
+}
+
+// What is no audio is refused with its name and the reason; nothing is
+// written beside it.
+TEST(BatchAudioTest, NotAudioWritesNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pass1.wav"));
+    for (const QByteArray& contents :
+         {QByteArray("ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60\r\n"), QByteArray()}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size());
+        file.close();
+        const BatchRun run = RunBatchDecoder({QStringLiteral("--audio"), path});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.startsWith("zorv1-decode: " + QFile::encodeName(path) + ": "))
+            << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1);
+        EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("pass1.wav")});
+        EXPECT_EQ(FileBytes(path), contents);
+    }
+}
+
+// Silence decodes to no text: an empty log, said so, and no frames, at the
+// lowest and the highest common sample rates.
+TEST(BatchAudioTest, SilenceGivesEmptyLog) {
+    const QByteArray header = AnywhereHeader();
+    for (const int rate : {8000, 192000}) {
+        SCOPED_TRACE(rate);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pass1.flac"));
+        ASSERT_TRUE(
+            WriteAudio(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, rate, 2, std::vector<float>(2 * rate)));
+        const BatchRun run = RunBatchDecoder({QStringLiteral("--audio"), path});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, header);
+        EXPECT_TRUE(run.err.contains("no text decoded")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QFile::encodeName(dir.filePath(QStringLiteral("pass1.txt")))));
+        EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("pass1.txt"))), QByteArray());
+        EXPECT_EQ(Entries(dir.path()),
+                  (QStringList{QStringLiteral("pass1.flac"), QStringLiteral("pass1.txt")}));
+    }
+}
+
+// Raw PCM on standard input is logged in the current folder, named after the
+// run's start.
+TEST(BatchAudioTest, RawStreamLoggedInCurrentFolder) {
+    TempWorkingDir dir;
+    ASSERT_TRUE(dir.IsValid());
+    const BatchRun run = RunBatchDecoder(
+        {QStringLiteral("--audio"), QStringLiteral("-"), QStringLiteral("--rate"), QStringLiteral("8000")},
+        QByteArray(2 * 8000, '\0'));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList entries = Entries(dir.Path());
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^audio-\\d{8}-\\d{6}Z\\.txt$")).match(entries[0]).hasMatch())
+        << entries[0].toStdString();
+    EXPECT_TRUE(run.err.contains("standard input: no text decoded in 1.0 s")) << run.err.toStdString();
+}
+
+}  // namespace

@@ -3,7 +3,7 @@
 // CwDecoder; the table gives the character error rate over the frames' text
 // and the share of frames decoded whole, and where the error rate crosses 1%.
 //
-//   zorv-cw-snr [--from 10] [--to -15] [--step 1] [--seeds 4] [--frames 5]
+//   zorv-cw-snr [--from 10] [--to -15] [--step 1] [--seeds 8] [--frames 5]
 //               [--wpm 20] [--drift 5] [--uneven 0.1] [--rate 8000] [--threads 2]
 #include "bench/CwScore.h"
 #include "decoding/BeaconPass.h"
@@ -24,7 +24,7 @@ namespace {
 
 struct Options {
     double from = 10, to = -15, step = 1;
-    int seeds = 4, frames = 5, threads = 2;
+    int seeds = 8, frames = 5, threads = 2;
     double wpm = 20, drift = 5, uneven = 0.1;
     int rate = 8000;
     bool verbose = false;
@@ -130,11 +130,23 @@ int main(int argc, char** argv) {
         std::printf("  %+6.1f  %6.2f  %6.1f\n", snrs[i], 100 * scores[i].CharacterErrorRate(),
                     100 * scores[i].FramesWhole());
     // The lowest ratio down to which the error rate stays at or below 1%.
-    double crossing = NAN;
-    for (std::size_t i = 0; i < snrs.size() && scores[i].CharacterErrorRate() <= 0.01; ++i)
-        crossing = snrs[i];
-    if (std::isnan(crossing)) std::printf("CER is above 1%% already at %+.1f dB\n", snrs.front());
-    else std::printf("CER <= 1%% down to %+.1f dB: %.1f dB from -11 dB\n", crossing, crossing + 11);
+    std::size_t last = 0;
+    while (last < snrs.size() && scores[last].CharacterErrorRate() <= 0.01) ++last;
+    if (last == 0) {
+        std::printf("CER is above 1%% already at %+.1f dB\n", snrs.front());
+    } else {
+        std::printf("CER <= 1%% down to %+.1f dB: %.1f dB from -11 dB\n", snrs[last - 1],
+                    snrs[last - 1] + 11);
+        if (last < snrs.size()) {
+            // Where the rate crosses 1%, along a straight line between the
+            // two ratios either side.
+            const double below = scores[last - 1].CharacterErrorRate(),
+                         above = scores[last].CharacterErrorRate();
+            const double at =
+                snrs[last - 1] + (snrs[last] - snrs[last - 1]) * (0.01 - below) / (above - below);
+            std::printf("CER crosses 1%% at %+.1f dB (interpolated): %.1f dB from -11 dB\n", at, at + 11);
+        }
+    }
     double whole = NAN;
     for (std::size_t i = 0; i < snrs.size() && scores[i].FramesWhole() >= 0.9; ++i) whole = snrs[i];
     if (!std::isnan(whole)) std::printf(">= 90%% frames whole down to %+.1f dB\n", whole);

@@ -20,7 +20,7 @@ void CharacterMatcher::Prepare(Reach& reach, double shortestDots, double longest
 }
 
 CharacterMatcher::Choice CharacterMatcher::Best(std::span<const float> decisions, double dotSamples,
-                                                std::string_view candidates) {
+                                                std::string_view candidates, char favoured, double bonus) {
     const int tick = std::max(1, static_cast<int>(std::lround(dotSamples / kTicksPerDot)));
     const std::size_t ticks = decisions.size() / tick;
     sums_.assign(ticks + 1, 0.0);
@@ -39,7 +39,7 @@ CharacterMatcher::Choice CharacterMatcher::Best(std::span<const float> decisions
         const std::string_view code = MorseTable::Code(candidate);
         // A pattern far too long for the stretch cannot fit in it.
         if (MorseTable::Units(code) * 0.45 > lengthDots) continue;
-        const double score = Score(code);
+        const double score = Score(code) + (candidate == favoured ? bonus : 0);
         if (score > choice.score) {
             choice.runnerUpScore = choice.score;
             choice.score = score;

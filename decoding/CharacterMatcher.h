@@ -26,8 +26,11 @@ public:
     };
 
     // decisions: one value per envelope sample, over the character with about
-    // a dot of margin either side; dotSamples: the dot length in samples.
-    Choice Best(std::span<const float> decisions, double dotSamples, std::string_view candidates);
+    // a dot of margin either side; dotSamples: the dot length in samples;
+    // favoured (0: none) gets bonus added to its score, for a character
+    // expected there.
+    Choice Best(std::span<const float> decisions, double dotSamples, std::string_view candidates,
+                char favoured = 0, double bonus = 0);
 
 private:
     struct Reach {

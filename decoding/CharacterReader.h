@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,10 @@
 // than a dot are bridged as dips in a fade. A gap of two dots closes a
 // character; the stretch of envelope it covers then goes to the
 // CharacterMatcher, which weighs the whole envelope to choose the character.
+// A dot lost in the noise leaves a gap of three dots inside a character, as
+// long as the gap between two; where the envelope rises in the middle of
+// such a gap, the gap is held open, and if a mark follows soon the matcher
+// chooses between one character over both sides and two characters.
 // After the word "ZORV" the 26 characters of the frame can only be hex
 // digits, and only those are weighed. Five dots of silence give a word gap; a silence of
 // 14 dots and at least a second ends the line.
@@ -28,19 +33,19 @@
 // settled, nothing is handed over: the envelope of the last seconds is kept,
 // and once the speed is known it is filtered again with the filter matched to
 // it and read again from the start, so that the first characters are read
-// at the right speed and with the best filter too. The blocks are turned
-// back by the phase that the tone's frequency error, as known by then, gave
-// them: the first seconds were mixed down before the drift was known.
+// at the right speed and with the best filter too. The blocks mixed down
+// before the tone was followed are turned back by the phase that the drift,
+// as known by then, gave them.
 class CharacterReader {
 public:
     // Seconds from the first sample for a work-rate sample position.
     using Clock = std::function<double(double position)>;
-    // The tone as now known at a work-rate sample position.
-    using ToneLine = std::function<double(double position)>;
+    // The tone's drift as now known, in hertz per second.
+    using Drift = std::function<double()>;
 
     // envelopeRate: blocks per second; blockSamples: work-rate samples per
     // block.
-    CharacterReader(double envelopeRate, int blockSamples, Clock clock, ToneLine toneLine,
+    CharacterReader(double envelopeRate, int blockSamples, Clock clock, Drift drift,
                     const CwDecoder::Handlers& handlers);
 
     void Push(const KeyingDetector::Output& envelope);
@@ -60,10 +65,12 @@ private:
         std::complex<float> reference;
         double blockPosition = 0;
         float mixedHz = 0;
+        bool early = false;        // mixed down before the tone was followed
         std::uint16_t length = 0;  // the filter's length in blocks
     };
     static float Decision(const Sample& sample);
     void Refilter();
+    void TurnBackEarlyBlocks(long long from);
     const Sample& At(long long index) const {
         return history_[static_cast<std::size_t>(index) % history_.size()];
     }
@@ -71,15 +78,30 @@ private:
     void OnMark(long long start, long long end);
     void CheckGap(long long index);
     void FinishCharacter();
+    // Whether the envelope rises over `dots` dots after the first dot of a
+    // gap, as a lost element would make it.
+    bool ElementMayHideIn(long long gapStart, double dots) const;
+    // The best character over a stretch; ahead: characters between the
+    // line's last and this one (1 for the second of two read at once).
+    CharacterMatcher::Choice Match(long long from, long long to, std::size_t ahead);
     void Settle();
-    void EmitCharacter(char text, long long start, long long end);
+    // Reads the kept envelope again; speedOnly: for the speed alone, with
+    // nothing handed over.
+    void Replay(bool speedOnly);
+    // lone: the character is a single mark.
+    void EmitCharacter(char text, long long start, long long end, bool lone = false);
+    void Deliver(const CwDecoder::Character& character);
     void EmitLine();
+    static bool LooksLikeMarker(std::string_view text);
+    // The digits left in the group where a word starting at frame digit
+    // `digit` (0-based) falls.
+    static std::size_t GroupWidth(int digit);
     double Dot() const { return timing_.DotSeconds() * rate_; }
 
     double rate_;
     int blockSamples_;
     Clock clock_;
-    ToneLine toneLine_;
+    Drift drift_;
     CwDecoder::Handlers handlers_;
     MorseTiming timing_;
     CharacterMatcher matcher_;
@@ -89,15 +111,22 @@ private:
     long long replayFrom_ = 0;  // where reading starts again once settled
     bool settled_ = false;
     bool replayPending_ = false;
+    bool speedOnly_ = false;
 
     bool keyDown_ = false;
     long long markStart_ = 0;
     long long lastMarkEnd_ = -1;
     long long lastCharacterEnd_ = -1;
     std::vector<std::pair<long long, long long>> marks_;  // the character at hand
+    bool holding_ = false;                                // a gap is held open
+    std::vector<std::size_t> splits_;                     // the first marks after held gaps
     bool wordGapSent_ = true;
     std::string line_;
-    std::string word_;  // the word at hand
+    std::string word_;         // the word at hand
+    std::string lineLetters_;  // the line at hand without its blanks
     double lineSeconds_ = 0;
-    int hexLeft_ = 0;  // hex digits still due in the frame at hand
+    int hexLeft_ = 0;                         // hex digits still due in the frame at hand
+    bool frameDone_ = false;                  // the line's frame has had its last digit
+    std::size_t groupWidth_ = 0;              // the digits due in the word at hand, inside a frame
+    std::vector<CwDecoder::Character> held_;  // a lone mark held back, and the blanks after it
 };

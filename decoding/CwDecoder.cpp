@@ -17,6 +17,7 @@ constexpr std::size_t kPiece = 4096;
 constexpr double kFlushSeconds = 0.3;
 // How much audio before the tone is found is read once it is.
 constexpr double kWaitSeconds = 2.0;
+constexpr double kFirstFilterSeconds = 0.04;
 
 }  // namespace
 
@@ -30,7 +31,7 @@ struct CwDecoder::State {
           reader(
               detector.OutputRate(), detector.Factor(),
               [this](double position) { return decimator.InputPosition(position) / rate; },
-              [this](double position) { return ToneAt(position); }, handlers),
+              [this] { return tracker.DriftHzPerSecond(); }, handlers),
           waiting(static_cast<std::size_t>(kWaitSeconds * decimator.OutputRate())) {}
 
     void Feed(const float* samples, std::size_t count);
@@ -38,9 +39,6 @@ struct CwDecoder::State {
     void Wait(const float* samples, std::size_t count);
     void ReadWaiting();
     void Row();
-    // The tone as now known at a work-rate sample position, with the
-    // detector's fine correction.
-    double ToneAt(double position) const { return tracker.ToneAt(position) + detector.CorrectionHz(); }
     // The tracker's tone with the detector's fine correction.
     double ToneHz() const { return tracker.ToneHz() > 0 ? tracker.ToneHz() + detector.CorrectionHz() : 0; }
 
@@ -88,11 +86,12 @@ void CwDecoder::State::Feed(const float* samples, std::size_t count) {
 }
 
 void CwDecoder::State::Detect(const float* samples, std::size_t count) {
-    // Until the speed is read, a filter short enough for the fastest
-    // sending, so that no element is smeared away.
+    // Until the speed is read, a filter of 40 ms: a dot at 40 wpm (30 ms)
+    // still stands out of it, and at slower speeds it loses less than a
+    // shorter one would.
     KeyingDetector::Output output;
     while (count > 0) {
-        detector.SetDotSeconds(reader.Settled() ? reader.DotSeconds() : MorseTiming::kShortestDot);
+        detector.SetDotSeconds(reader.Settled() ? reader.DotSeconds() : kFirstFilterSeconds);
         std::size_t taken = 0;
         if (detector.Push(samples, count, tracker.ToneHz(), output, taken)) reader.Push(output);
         samples += taken;
@@ -118,8 +117,10 @@ void CwDecoder::State::Wait(const float* samples, std::size_t count) {
 void CwDecoder::State::ReadWaiting() {
     // The ring in two pieces, oldest first.
     const std::size_t first = std::min(waitingCount, waiting.size() - waitingStart);
+    detector.SetEarly(true);
     Detect(waiting.data() + waitingStart, first);
     Detect(waiting.data(), waitingCount - first);
+    detector.SetEarly(false);
     waitingCount = 0;
     waitingStart = 0;
 }

@@ -10,8 +10,11 @@ constexpr double kNoiseSeconds = 1.0;
 // over only a few times in a hundred; the threshold never drops below it, so
 // that silence reads as silence before any signal has set the level.
 constexpr double kLowestThresholdOverNoise = 2.6;
-// A peak counts for the signal level when it stands this far above the noise.
+// A peak counts for the signal level when it stands this far above the noise
+// and is at least this share of the level: a fade is followed down a step at
+// a time, and a noise peak in a pause, weaker, leaves the level alone.
 constexpr double kSignalOverNoise = 2.5;
+constexpr double kFadeStep = 0.4;
 // Each new peak moves the signal level this share of the way.
 constexpr double kSignalWeight = 0.3;
 
@@ -79,7 +82,7 @@ EnvelopeFilter::Level EnvelopeFilter::Push(std::complex<float> main, std::comple
         runPeak_ = runLength_ > 0 ? std::max(runPeak_, level.amplitude) : level.amplitude;
         ++runLength_;
     } else {
-        if (runLength_ > 0 && runPeak_ > kSignalOverNoise * noise_)
+        if (runLength_ > 0 && runPeak_ > std::max(kSignalOverNoise * noise_, kFadeStep * signal_))
             signal_ = signal_ == 0 ? runPeak_ : signal_ + kSignalWeight * (runPeak_ - signal_);
         runLength_ = 0;
     }

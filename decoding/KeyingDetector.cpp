@@ -60,6 +60,7 @@ KeyingDetector::Output KeyingDetector::Emit() {
     inBlock_ = 0;
     Output output;
     output.mixedHz = toneHz_ + correctionHz_;
+    output.early = early_;
     output.main = std::complex<float>(main_.block / static_cast<double>(factor_));
     output.reference = std::complex<float>(reference_.block / static_cast<double>(factor_));
     main_.block = reference_.block = {};

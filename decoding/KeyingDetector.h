@@ -26,6 +26,7 @@ public:
         std::complex<float> reference;
         double blockPosition = 0;
         double mixedHz = 0;  // the frequency the block was mixed down from
+        bool early = false;  // audio kept from before the tone was found
     };
 
     explicit KeyingDetector(double workRate);
@@ -50,6 +51,8 @@ public:
     // Lets count samples pass unread (no tone to mix down yet), keeping the
     // positions of later output right.
     void Skip(std::size_t count);
+    // The audio now pushed was kept from before the tone was found.
+    void SetEarly(bool early) { early_ = early; }
 
 private:
     struct Channel {
@@ -72,4 +75,5 @@ private:
     double correctionHz_ = 0;  // the frequency-locked loop's correction
     std::complex<double> previousSum_{0, 0};
     bool keyDown_ = false;  // the envelope is above the threshold
+    bool early_ = false;
 };

@@ -29,7 +29,7 @@ public:
 
 private:
     static constexpr std::size_t kKept = 48;
-    static constexpr int kSettleMarks = 10;
+    static constexpr int kSettleMarks = 14;
     struct Length {
         double logSeconds = 0;
         bool mark = false;

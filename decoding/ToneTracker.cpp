@@ -24,7 +24,8 @@ constexpr float kReadRatio = 3.0f;
 constexpr float kReadRatioKeyUp = 8.0f;
 // A reading further than this many bins from the expected tone is noise.
 constexpr double kLargestStepBins = 1.5;
-constexpr std::size_t kFirstReadings = 8;
+// Readings far from the line this many times running restart it.
+constexpr int kMissedReadings = 8;
 constexpr double kMaxDrift = 80;
 // The drift is fitted over readings spanning at least this long.
 constexpr double kShortestFitSeconds = 0.5;
@@ -78,7 +79,6 @@ std::size_t ToneTracker::Push(const float* samples, std::size_t count) {
     if (frameDone_) {
         untilFrame_ = hop_;
         frameMiddle_ = static_cast<double>(samplesSeen_) - size_ / 2.0 - 0.5;
-        frameEnd_ = samplesSeen_;
         AnalyseFrame();
         Follow();
     }
@@ -151,7 +151,7 @@ void ToneTracker::Follow() {
             const int reach = std::max(3, static_cast<int>(std::ceil(50 / binHz_)));
             toneHz_ = PeakHz(shortAverage_, HighestBin(shortAverage_, strongest - reach, strongest + reach));
             driftHzPerSecond_ = 0;
-            readingCount_ = 0;
+            readingCount_ = nextReading_ = 0;
         }
         return;
     }
@@ -170,8 +170,15 @@ void ToneTracker::Follow() {
         const double reading = PeakHz(shortAverage_, near);
         const double predicted = toneHz_ - driftHzPerSecond_ * lagSeconds;
         // Until the drift is fitted, the prediction may be off by more.
-        const double largestStep = (readingCount_ < kFirstReadings ? 2 : 1) * kLargestStepBins * binHz_;
-        if (std::abs(reading - predicted) <= largestStep) {
+        const double largestStep = (fitted_ ? 1 : 2) * kLargestStepBins * binHz_;
+        if (std::abs(reading - predicted) > largestStep && ++missedReadings_ > kMissedReadings) {
+            // Clear readings far from the line for a while: the line has
+            // lost the tone; start it again from the readings.
+            readingCount_ = nextReading_ = 0;
+            missedReadings_ = 0;
+        }
+        if (readingCount_ == 0 || std::abs(reading - predicted) <= largestStep) {
+            missedReadings_ = 0;
             readings_[nextReading_] = {now - lagSeconds, reading};
             nextReading_ = (nextReading_ + 1) % readings_.size();
             readingCount_ = std::min(readingCount_ + 1, readings_.size());
@@ -188,7 +195,7 @@ void ToneTracker::Follow() {
         toneHz_ = PeakHz(longAverage_, strongest);
         driftHzPerSecond_ = 0;
         elsewhereFrames_ = 0;
-        readingCount_ = 0;
+        readingCount_ = nextReading_ = 0;
     }
 }
 
@@ -208,7 +215,15 @@ void ToneTracker::Fit(double now) {
     meanTime /= count;
     meanHz /= count;
     double slope = 0;
-    if (last - first >= kShortestFitSeconds) {
+    fitted_ = last - first >= kShortestFitSeconds;
+    if (!fitted_) {
+        // Too short for a drift: the latest reading.
+        const Reading& latest = readings_[(nextReading_ + readings_.size() - 1) % readings_.size()];
+        driftHzPerSecond_ = 0;
+        toneHz_ = latest.hz;
+        return;
+    }
+    {
         double covariance = 0, variance = 0;
         for (std::size_t i = 0; i < readingCount_; ++i) {
             const double dt = readings_[i].seconds - meanTime;

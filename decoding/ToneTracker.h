@@ -35,12 +35,6 @@ public:
     // The tone now (0 while none is found) and its drift.
     double ToneHz() const { return locked_ ? toneHz_ : 0; }
     double DriftHzPerSecond() const { return locked_ ? driftHzPerSecond_ : 0; }
-    // The tone at a work-rate sample position, carried from the last frame's
-    // end at the drift (0 while none is found).
-    double ToneAt(double position) const {
-        return locked_ ? toneHz_ + driftHzPerSecond_ * (position - static_cast<double>(frameEnd_)) / workRate_
-                       : 0;
-    }
 
     // The last frame, for the waterfall: the work-rate sample at its middle,
     // and its power in dB over the band, bins FirstHz() + i * BinHz().
@@ -70,7 +64,6 @@ private:
     int untilFrame_;
     bool frameDone_ = false;
     double frameMiddle_ = 0;
-    long long frameEnd_ = 0;  // the work-rate sample after the last frame
     long long frames_ = 0;
 
     float* input_;  // FFTW buffers
@@ -93,5 +86,7 @@ private:
     std::array<Reading, 64> readings_{};  // the last readings of the tone
     std::size_t nextReading_ = 0;
     std::size_t readingCount_ = 0;
-    bool keyDown_ = false;  // frames a stronger tone has shown elsewhere
+    bool fitted_ = false;     // the readings span long enough for a drift
+    int missedReadings_ = 0;  // readings far from the line, running
+    bool keyDown_ = false;    // frames a stronger tone has shown elsewhere
 };

@@ -121,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RecordingCase{"Rate44100", 44100, 25, 1100, 0, 0, kClean, 0, 0, "DE ZORV1 = AR 5NN TU"},
                     RecordingCase{"Rate48000", 48000, 20, 800, 0, 0, kClean, 0, 0, kFrame},
                     RecordingCase{"Rate192000", 192000, 30, 1500, 0, 0, kClean, 0, 0, "DE ZORV1 = AR / ? 73"},
+                    // Lines of single marks, as operators send them: held back at first,
+                    // never lost.
+                    RecordingCase{"SingleMarkWords", 8000, 20, 700, 0, 0, 10, 0, 0, "DE ZORV1\nE E E\nT T T"},
                     // A fast drift would leave the band within two frames.
                     RecordingCase{"Drift50HzPerSecondUp", 8000, 20, 800, 50, 0, 20, 0, 0, kFrame},
                     RecordingCase{"Drift50HzPerSecondDown", 8000, 20, 2400, -50, 0, 20, 0, 0, kFrame},

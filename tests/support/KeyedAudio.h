@@ -1,10 +1,9 @@
 #pragma once
 
 #include "decoding/CwKeyer.h"
+#include "tests/support/AudioWriting.h"
 
-#include <QFile>
 #include <QString>
-#include <sndfile.h>
 
 #include <cmath>
 #include <string>
@@ -34,15 +33,7 @@ inline std::vector<float> Record(const std::string& text, double wpm = 30, doubl
 
 // Writes the samples as 16-bit WAV; false when libsndfile refuses.
 inline bool WriteWav(const QString& path, const std::vector<float>& samples) {
-    SF_INFO info{};
-    info.samplerate = kSampleRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
-    if (file == nullptr) return false;
-    const auto frames = sf_count_t(samples.size());
-    const bool written = sf_writef_float(file, samples.data(), frames) == frames;
-    return sf_close(file) == 0 && written;
+    return WriteAudio(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, kSampleRate, 1, samples);
 }
 
 }  // namespace KeyedAudio

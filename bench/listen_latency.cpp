@@ -7,7 +7,9 @@
 // character's latency is the end of the piece it came out of, less the end
 // of its last element as keyed, plus the time the decoder and the view took
 // on that piece until it showed. Prints the median, the 95th percentile and
-// the largest for each speed and piece size.
+// the largest for each speed and piece size, the largest once the pass is 5 s
+// under way (the decoder holds the first characters until it knows the
+// speed), and where the characters later than 0.5 s began.
 //
 // The sound server's own buffering (SoundCardInput asks for 100 ms) comes on
 // top only as far as the pieces are that long: a 100 ms piece is such a buffer.
@@ -28,10 +30,14 @@ namespace {
 
 constexpr int kSampleRate = 16000;
 constexpr int kFrames = 4;
+// The decoder holds the first characters of a pass until it knows the speed;
+// the figures after this much of the pass show the steady state apart.
+constexpr double kSettledSeconds = 5;
 
 struct Run {
     std::vector<double> latencies;  // seconds, sorted
     int missed = 0;                 // keyed characters nothing was decoded for
+    std::vector<double> settled;    // of the characters keyed once the decoder had 5 s of the pass, sorted
     std::vector<double> late;       // where the characters later than 0.5 s began, seconds
 };
 
@@ -74,6 +80,7 @@ Run Measure(double wpm, int chunkMs) {
         matched[best] = true;
         run.latencies.push_back(shown - keyed[best].endSeconds);
         if (run.latencies.back() > 0.5) run.late.push_back(keyed[best].seconds);
+        if (keyed[best].seconds >= kSettledSeconds) run.settled.push_back(run.latencies.back());
     };
     device.open(QIODevice::ReadOnly);
     ListenSession session(&device, format, handlers);
@@ -97,6 +104,7 @@ Run Measure(double wpm, int chunkMs) {
     for (std::size_t i = 0; i < keyed.size(); ++i)
         if (keyed[i].text != ' ' && !matched[i]) ++run.missed;
     std::sort(run.latencies.begin(), run.latencies.end());
+    std::sort(run.settled.begin(), run.settled.end());
     return run;
 }
 
@@ -110,14 +118,14 @@ double At(const std::vector<double>& sorted, double share) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("%5s %8s %10s %10s %10s %7s %7s  %s\n", "wpm", "piece", "median", "95%", "largest", "chars",
-                "missed", "later than 0.5 s: where they began");
+    std::printf("%5s %8s %10s %10s %10s %14s %7s %7s  %s\n", "wpm", "piece", "median", "95%", "largest",
+                "largest >=5s", "chars", "missed", "later than 0.5 s: where they began");
     for (double wpm : {12.0, 20.0, 30.0, 40.0}) {
         for (int chunkMs : {20, 100}) {
             const Run run = Measure(wpm, chunkMs);
-            std::printf("%5.0f %6d ms %7.0f ms %7.0f ms %7.0f ms %7zu %7d ", wpm, chunkMs,
+            std::printf("%5.0f %6d ms %7.0f ms %7.0f ms %7.0f ms %11.0f ms %7zu %7d ", wpm, chunkMs,
                         At(run.latencies, 0.5) * 1000, At(run.latencies, 0.95) * 1000,
-                        run.latencies.empty() ? NAN : run.latencies.back() * 1000, run.latencies.size(),
+                        At(run.latencies, 1) * 1000, At(run.settled, 1) * 1000, run.latencies.size(),
                         run.missed);
             for (double seconds : run.late) std::printf(" %.1fs", seconds);
             std::printf("\n");

@@ -1,10 +1,13 @@
 #include "window/CommonDialog.h"
+#include "decoding/Module1.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempWorkingDir.h"
+#include "window/Form1.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -107,6 +110,44 @@ TEST(CommonDialog, FileDialogShowsTheDescriptionsAndFiltersByTheirPatterns) {
     EXPECT_EQ(chosenType, "Log Files (Text Files (*.txt)");
     EXPECT_EQ(firstOffers, QStringList({"pass1.txt"}));
     EXPECT_EQ(secondOffers, QStringList({"README", "notes.log", "pass1.txt"}));
+}
+
+// The audio command's type list offers the recordings and nothing else, and
+// a save dialog asks before replacing a file unless its caller never does.
+TEST(CommonDialog, AudioFilterAndOverwritePrompt) {
+    TempWorkingDir dir;
+    ASSERT_TRUE(dir.IsValid());
+    for (const char* name : {"pass1.wav", "pass2.flac", "pass3.ogg", "pass1.txt"}) {
+        QFile file(dir.FilePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Module1 store;
+    Form1 form(store, u'.');
+    QStringList offers;
+    QTimer::singleShot(0, [&] {
+        if (QFileDialog* open = OpenFileDialog()) {
+            open->setDirectory(dir.Path());
+            offers = OfferedFiles(*open, 3);
+            open->reject();
+        }
+    });
+    form.MenuToolsDecodeAudio->trigger();
+    EXPECT_EQ(offers, QStringList({"pass1.wav", "pass2.flac", "pass3.ogg"}));
+    EXPECT_FALSE(form.DecodingAudio());
+
+    for (const bool prompt : {true, false}) {
+        CommonDialog dialog;
+        dialog.OverwritePrompt = prompt;
+        bool confirms = !prompt;
+        QTimer::singleShot(0, [&] {
+            if (QFileDialog* save = OpenFileDialog()) {
+                confirms = !save->testOption(QFileDialog::DontConfirmOverwrite);
+                save->reject();
+            }
+        });
+        dialog.ShowSave();
+        EXPECT_EQ(confirms, prompt);
+    }
 }
 
 }  // namespace

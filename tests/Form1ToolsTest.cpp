@@ -57,7 +57,8 @@ TEST_F(Form1ToolsTest, ToolsMenuComesAfterInfo) {
     EXPECT_EQ(titles[2]->menu(), form.MnuTools);
     EXPECT_EQ(Captions(form.MnuTools),
               (QStringList{"Follow log", "Find frames anywhere", "Near misses...", "Chart window",
-                           "Frame progress in paste box", "Export frames...", "Recent logs"}));
+                           "Frame progress in paste box", "Export frames...", "Decode audio file...",
+                           "Listen to sound card", "Recent logs"}));
 }
 
 // Opened from the menu, the chart window shows the load and marks the frame on

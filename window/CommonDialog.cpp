@@ -38,6 +38,7 @@ QString CommonDialog::AskWithFileDialog(bool save) {
     }
     QFileDialog dialog(owner_);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    if (save && !OverwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     // Qt's save dialog asks before it returns the name of a file that exists.
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -31,6 +31,9 @@ public:
     int FilterIndex = 1;
     // Added by ShowSave() to a name typed without a suffix ("xlsx").
     QString DefaultExt;
+    // ShowSave() asks before a chosen file is replaced; off for a caller
+    // that never writes over a file and picks another name itself.
+    bool OverwritePrompt = true;
 
     // Shows the dialog modally; FileName then holds the answer.
     void ShowOpen();

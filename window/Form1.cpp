@@ -1,13 +1,17 @@
 #include "window/Form1.h"
 
 #include "platform/NumberText.h"
+#include "presentation/AudioLog.h"
 #include "presentation/ChannelTable.h"
 #include "presentation/StatusTexts.h"
+#include "window/AudioDecodeJob.h"
 #include "window/ChannelChart.h"
 #include "window/ChartWindow.h"
 #include "window/FrameStyle.h"
 #include "window/Info.h"
+#include "window/ListenSession.h"
 #include "window/PasteProgress.h"
+#include "window/SoundInput.h"
 #include "window/Twips.h"
 #include "window/WindowFonts.h"
 
@@ -113,7 +117,11 @@ Form1::Form1(Module1& store, QChar decimalSeparator, QWidget* parent)
 // Out of line, where Info is complete: the launcher holds a QPointer<Info>.
 // The chart window goes first: it saves its place into the settings on its
 // way out, and the window's own settings go with the window's members.
-Form1::~Form1() { delete chartWindow_; }
+// Listening stops first, so the log gets the line at hand.
+Form1::~Form1() {
+    StopListening(QString());
+    delete chartWindow_;
+}
 
 void Form1::BuildMenus() {
     // Plain captions: no "&", so no access keys and no shortcuts.
@@ -133,6 +141,10 @@ void Form1::BuildMenus() {
     MenuToolsProgress = MnuTools->addAction(QStringLiteral("Frame progress in paste box"));
     MenuToolsProgress->setCheckable(true);
     MenuToolsExport = MnuTools->addAction(QStringLiteral("Export frames..."));
+    MnuTools->addSeparator();
+    MenuToolsDecodeAudio = MnuTools->addAction(QStringLiteral("Decode audio file..."));
+    MenuToolsListen = MnuTools->addAction(QStringLiteral("Listen to sound card"));
+    MenuToolsListen->setCheckable(true);
 }
 
 void Form1::BuildTopControls(QWidget* client) {

@@ -19,9 +19,14 @@
 
 class Module1;
 struct LoadResult;
+class AudioDecodeJob;
+class AudioLog;
+class AudioView;
 class ChartWindow;
+class ListenSession;
 class NearMissDialog;
 class PasteProgress;
+class SoundInput;
 class QAction;
 class QSettings;
 class QGroupBox;
@@ -89,6 +94,19 @@ public:
     // Tools > Export frames... (Form1Export.cpp): the frames of the load into a file.
     void MenuToolsExport_Click();
     PasteProgress* Text4Progress = nullptr;
+    // Tools > Decode audio file... (Form1AudioFile.cpp): decodes a recording of
+    // the beacon on a worker thread, shown in the audio view, writes the text
+    // with its times into a new log beside the recording and loads that log
+    // with the find-anywhere rule. Cancel writes nothing.
+    void MenuToolsDecodeAudio_Click();
+    // Tools > Listen to sound card (Form1Listen.cpp): on, the sound card's
+    // input is decoded live into a new log, which the window follows with the
+    // find-anywhere rule; off, listening stops and the log keeps what it got.
+    void MenuToolsListen_Click(bool on);
+    // The open audio view of a decode or of listening; null while none is open.
+    AudioView* OpenAudioView() const;
+    // A file decode is at work on its thread.
+    bool DecodingAudio() const;
     // Tools > Recent logs (Form1Habits.cpp): opens a log opened before; one
     // that can no longer be found leaves the list.
     void MenuToolsRecent_Click(const QString& path);
@@ -102,6 +120,13 @@ public:
     CommonDialog CommonDialog1;
     // The save dialog of Tools > Export frames...
     CommonDialog ExportDialog{this};
+    // The open dialog of Tools > Decode audio file... and the save dialog that
+    // names the log of Tools > Listen to sound card.
+    CommonDialog AudioDialog{this};
+    CommonDialog ListenDialog{this};
+    // Makes what Listen hears: the sound card unless replaced (tests feed
+    // generated audio through it).
+    std::function<std::unique_ptr<SoundInput>()> MakeSoundInput;
     // Tells the operator about a log that could not be read; a warning box
     // unless replaced (tests answer it themselves).
     std::function<void(const QString& title, const QString& message)> TellOperator;
@@ -116,13 +141,15 @@ public:
     QAction* MenuFileExit = nullptr;
     QAction* MnuInfo = nullptr;  // a title on the menu bar that acts when clicked
     QMenu* MnuTools = nullptr;
-    QAction* MenuToolsFollow = nullptr;      // checkable; enabled while a log file is on display
-    QAction* MenuToolsAnywhere = nullptr;    // checkable: logs are read with the find-anywhere rule
-    QAction* MenuToolsNearMisses = nullptr;  // lists the near misses of the last such load
-    QAction* MenuToolsChart = nullptr;       // opens the chart window
-    QAction* MenuToolsProgress = nullptr;    // checkable: the paste box's "27/30" hint
-    QMenu* MnuToolsRecent = nullptr;         // the logs opened last, newest first
-    QAction* MenuToolsExport = nullptr;      // writes the frames of the load to a file
+    QAction* MenuToolsFollow = nullptr;       // checkable; enabled while a log file is on display
+    QAction* MenuToolsAnywhere = nullptr;     // checkable: logs are read with the find-anywhere rule
+    QAction* MenuToolsNearMisses = nullptr;   // lists the near misses of the last such load
+    QAction* MenuToolsChart = nullptr;        // opens the chart window
+    QAction* MenuToolsProgress = nullptr;     // checkable: the paste box's "27/30" hint
+    QMenu* MnuToolsRecent = nullptr;          // the logs opened last, newest first
+    QAction* MenuToolsExport = nullptr;       // writes the frames of the load to a file
+    QAction* MenuToolsDecodeAudio = nullptr;  // decodes a recording into a log
+    QAction* MenuToolsListen = nullptr;       // checkable: decodes the sound card into a log
 
     // Directly on the window
     QWidget* Line1 = nullptr;
@@ -203,6 +230,18 @@ private:
     void RememberLog(const QString& path);
     void UpdateRecentMenu();
 
+    // The audio view, made when first needed and brought to the front.
+    AudioView* ShowAudioView();
+    // Loads the log an audio decode or listening writes, with the
+    // find-anywhere rule its time stamps need.
+    bool OpenAudioLog(const QString& path);
+    // Adds a sentence to the note under the window (after a load's own).
+    void AddToLoadNote(const QString& sentence);
+    void DecodeFinished();
+    // Ends listening; a `failure` is told to the operator.
+    void StopListening(QString failure);
+    void UpdateAudioCommands();
+
     Module1& store_;
     QChar decimalSeparator_;
     QWidget* body_ = nullptr;  // the client area and the load note below it
@@ -224,4 +263,11 @@ private:
     QRect positionPlace_;                     // Text2's own place
     QRect fileNamePlace_;                     // Text7's own place
     std::unique_ptr<QSettings> ownSettings_;  // made when first needed, if Settings is null
+
+    QPointer<AudioView> audioView_;
+    std::unique_ptr<AudioDecodeJob> decodeJob_;  // the file decode at work, or done and not yet taken in
+    std::unique_ptr<SoundInput> soundInput_;     // while listening
+    std::unique_ptr<ListenSession> listenSession_;
+    std::unique_ptr<AudioLog> listenLog_;  // the growing log listening writes
+    QString listenPath_;
 };

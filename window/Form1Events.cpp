@@ -51,6 +51,8 @@ void Form1::ConnectEvents() {
     connect(MSChart1, &ChannelChart::DoubleClicked, this, &Form1::MenuToolsChart_Click);
     connect(MenuToolsProgress, &QAction::toggled, this, &Form1::MenuToolsProgress_Click);
     connect(MenuToolsExport, &QAction::triggered, this, &Form1::MenuToolsExport_Click);
+    connect(MenuToolsDecodeAudio, &QAction::triggered, this, &Form1::MenuToolsDecodeAudio_Click);
+    connect(MenuToolsListen, &QAction::triggered, this, &Form1::MenuToolsListen_Click);
     connect(this, &Form1::FrameShown, this, [this](int slot) {
         if (chartWindow_) chartWindow_->SetMarker(slot);
     });

@@ -1,0 +1,38 @@
+#include "window/ListenSession.h"
+
+#include <QIODevice>
+
+ListenSession::ListenSession(QIODevice* device, const QAudioFormat& format,
+                             const CwDecoder::Handlers& handlers, QObject* parent)
+    : QObject(parent), device_(device), pcm_(format), decoder_(format.sampleRate()) {
+    decoder_.Begin(handlers);
+}
+
+ListenSession::~ListenSession() = default;
+
+void ListenSession::Start() {
+    if (running_ || !device_) return;
+    running_ = true;
+    connect(device_, &QIODevice::readyRead, this, &ListenSession::Read);
+    Read();
+}
+
+void ListenSession::Read() {
+    if (!running_ || !device_) return;
+    // Everything there now, so the decoder is as close to the air as it can be.
+    while (true) {
+        const QByteArray bytes = device_->read(64 * 1024);
+        if (bytes.isEmpty()) break;
+        const std::span<const float> samples = pcm_.Convert(bytes);
+        samples_ += qint64(samples.size());
+        decoder_.Feed(samples.data(), samples.size());
+    }
+}
+
+void ListenSession::Stop() {
+    if (!running_) return;
+    Read();
+    running_ = false;
+    if (device_) disconnect(device_, nullptr, this, nullptr);
+    decoder_.Finish();
+}

@@ -11,6 +11,7 @@
 #include "window/Form1.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +93,24 @@ TEST_F(Form1AudioFileTest, RecordingDecodesIntoAFreshLogBesideItWithTheFramesTim
     EXPECT_EQ(view->Status->text(), QStringLiteral("Done: the text is in %1.").arg(log));
     EXPECT_FALSE(view->Button->isVisible());
     EXPECT_TRUE(form.MenuToolsListen->isEnabled());
+}
+
+// A recording that tells no start is timed from the decoding run, as the
+// batch decoder times it, and the note says so.
+TEST_F(Form1AudioFileTest, RecordingWithoutAStartIsTimedFromTheRun) {
+    const QString wav = dir.FilePath(QStringLiteral("pass.wav"));
+    ASSERT_TRUE(KeyedAudio::WriteWav(wav, KeyedAudio::Record(KeyedAudio::kFrame)));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+
+    Decode(wav);
+    const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
+    ASSERT_EQ(store.BeaconCount, 1);
+    ASSERT_TRUE(store.HasOrigins);
+    const QDateTime time = store.Origin(1).time;
+    EXPECT_TRUE(time >= before && time <= after) << time.toString(Qt::ISODateWithMs).toStdString();
+    EXPECT_TRUE(
+        form.LoadNote->text().endsWith(QStringLiteral("its times count from this decoding run's start.")))
+        << form.LoadNote->text().toStdString();
 }
 
 struct BadRecording {

@@ -4,7 +4,6 @@
 #include "presentation/AudioLog.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 #include <memory>
@@ -49,13 +48,13 @@ void AudioDecodeJob::Run() {
 }
 
 void AudioDecodeJob::Decode(AudioFile& file) {
-    // Without a start in the file, the recording is taken to have ended when
-    // the file was last written.
+    // Without a start in the file, the lines are timed from this run's start,
+    // as zorv1-decode --audio times them, so one recording gives one log
+    // whichever front end decoded it.
     QDateTime start = file.StartTime();
-    if (!start.isValid() && file.SampleRate() > 0) {
+    if (!start.isValid()) {
         outcome_.startGuessed = true;
-        const auto ms = qint64(double(std::max<qint64>(file.Frames(), 0)) * 1000 / file.SampleRate());
-        start = QFileInfo(audioPath_).lastModified().toUTC().addMSecs(-ms);
+        start = QDateTime::currentDateTimeUtc();
     }
     AudioLog log(audioPath_, start, AudioLog::Mode::WholeFile);
     if (!log.Open()) {

@@ -33,7 +33,7 @@ public:
         QString logError;    // why the log could not be written, or ""
         bool cancelled = false;
         bool truncated = false;     // the file ends before its header says
-        bool startGuessed = false;  // the file tells no start: counted back from its last write
+        bool startGuessed = false;  // the file tells no start: timed from this run
         QString logPath;            // the log written
         qint64 lines = 0;           // of text in it
     };

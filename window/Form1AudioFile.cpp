@@ -96,8 +96,8 @@ void Form1::DecodeFinished() {
                     .arg(audio, log);
     QString note = told.isEmpty() ? QStringLiteral("Decoded %1 into %2.").arg(audio, log) : told.join(u' ');
     if (outcome.startGuessed)
-        note += QStringLiteral(" The recording does not tell when it started: its times count back from "
-                               "when the file was last written.");
+        note += QStringLiteral(" The recording does not tell when it started: its times count from "
+                               "this decoding run's start.");
     AddToLoadNote(note);
     if (!told.isEmpty()) TellOperator(windowTitle(), told.join(u' '));
 }

@@ -6,6 +6,7 @@
 #include "decoding/ToneTracker.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -17,6 +18,8 @@ constexpr std::size_t kPiece = 4096;
 constexpr double kFlushSeconds = 0.3;
 // How much audio before the tone is found is read once it is.
 constexpr double kWaitSeconds = 2.0;
+// The largest sample magnitude read; see State::Feed.
+constexpr float kLimit = 1e6f;
 constexpr double kFirstFilterSeconds = 0.04;
 
 }  // namespace
@@ -48,6 +51,7 @@ struct CwDecoder::State {
     ToneTracker tracker;
     KeyingDetector detector;
     CharacterReader reader;
+    std::vector<float> clean = std::vector<float>(kPiece);  // a piece of the input, within full scale
     std::vector<float> work;
     std::vector<float> waiting;  // ring: work-rate audio before the tone is found
     std::size_t waitingStart = 0;
@@ -58,8 +62,17 @@ struct CwDecoder::State {
 void CwDecoder::State::Feed(const float* samples, std::size_t count) {
     while (count > 0) {
         const std::size_t piece = std::min(count, kPiece);
+        // Samples past full scale are clipped, as a sound card would clip
+        // them, and one that is no number at all (a float file may hold NaN
+        // or infinity) is read as silence: either would otherwise swamp the
+        // running levels and averages, and one bad sample would end the
+        // decoding of everything after it.
+        for (std::size_t i = 0; i < piece; ++i) {
+            const float s = samples[i];
+            clean[i] = std::isfinite(s) ? std::clamp(s, -kLimit, kLimit) : 0.0f;
+        }
         work.clear();
-        decimator.Push(samples, piece, work);
+        decimator.Push(clean.data(), piece, work);
         samples += piece;
         count -= piece;
         const float* at = work.data();

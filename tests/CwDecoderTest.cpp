@@ -219,6 +219,22 @@ TEST(CwDecoderTest, NoiseAloneGivesNoFrame) {
     EXPECT_TRUE(quiet.lines.empty());
 }
 
+// A float recording may hold samples that are no number, or far past full
+// scale; one such sample ahead of the frame must not end the decoding.
+TEST(CwDecoderTest, SampleThatIsNoNumberDoesNotStopTheReading) {
+    CwKeyer::Settings settings;
+    settings.snrDb = 20;
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity(), 100.0f}) {
+        std::vector<float> samples = Record(settings, kFrame);
+        samples[settings.sampleRate / 4] = bad;
+        const Decoded decoded = Decode(settings.sampleRate, samples);
+        ASSERT_FALSE(decoded.lines.empty()) << bad;
+        EXPECT_NE(decoded.lines.back().find(kFrame), std::string::npos)
+            << bad << ": " << decoded.lines.back();
+    }
+}
+
 // The waterfall rows cover the band at least every 50 ms and show the tone
 // followed and the key going down and up.
 TEST(CwDecoderTest, SpectrumRowsFollowTheTone) {

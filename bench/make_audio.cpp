@@ -13,6 +13,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -63,6 +64,13 @@ int main(int argc, char** argv) {
     if (!out || settings.sampleRate < 8000 || settings.sampleRate > 192000 || settings.wpm <= 0 ||
         frames < 0 || seconds < 0)
         return Usage();
+    // A receiver's audio sits well below full scale: the tone's level is set
+    // so that tone and noise together come to about -20 dBFS, as a sound card
+    // recording with sensible gain would, instead of noise past full scale.
+    if (std::isfinite(settings.snrDb)) {
+        const double noisePerSignal = settings.sampleRate / 5000.0 / std::pow(10.0, settings.snrDb / 10);
+        settings.amplitude = std::min(settings.amplitude, std::sqrt(2 * 0.01 / (1 + noisePerSignal)));
+    }
     if (access(out, F_OK) == 0) {
         std::fprintf(stderr, "zorv-make-audio: %s exists; not written over\n", out);
         return 1;
@@ -80,8 +88,7 @@ int main(int argc, char** argv) {
     SF_INFO info{};
     info.samplerate = settings.sampleRate;
     info.channels = 1;
-    // Float samples: a recording at a low ratio has noise peaks past full
-    // scale, which 16-bit samples would clip.
+    // Float samples keep the noise's shape at any level.
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
     if (!file) {

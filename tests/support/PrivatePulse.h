@@ -39,7 +39,7 @@ public:
         daemon_.setProcessEnvironment(environment);
         daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         daemon_.start(
-            QStringLiteral("pulseaudio"),
+            QStringLiteral(ZORV_PULSEAUDIO),
             {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
              QStringLiteral("--use-pid-file=no"), QStringLiteral("--disallow-exit"),
              QStringLiteral("--log-level=error"),
@@ -55,7 +55,7 @@ public:
         // Ready once a client gets an answer.
         for (int tries = 0; tries < 100 && daemon_.state() == QProcess::Running; ++tries) {
             QProcess info;
-            info.start(QStringLiteral("pactl"), {QStringLiteral("-s"), Server(), QStringLiteral("info")});
+            info.start(QStringLiteral(ZORV_PACTL), {QStringLiteral("-s"), Server(), QStringLiteral("info")});
             if (info.waitForFinished(5000) && info.exitCode() == 0) return;
             QThread::msleep(100);
         }
@@ -83,7 +83,7 @@ public:
             bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
         }
         player_.setProcessChannelMode(QProcess::ForwardedChannels);
-        player_.start(QStringLiteral("pacat"),
+        player_.start(QStringLiteral(ZORV_PACAT),
                       {QStringLiteral("--playback"), QStringLiteral("--server=") + Server(),
                        QStringLiteral("--device=") + QLatin1String(kSink), QStringLiteral("--raw"),
                        QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),

@@ -36,10 +36,10 @@
 // at the right speed and with the best filter too. With a clear signal this
 // is tried as soon as four marks are in: the speed read again from them
 // through a short filter is taken if dots and dashes are among them and every
-// length fits it, and the characters are handed over from then on. The blocks
-// mixed down
-// before the tone was followed are turned back by the phase that the drift,
-// as known by then, gave them.
+// length fits it, and the characters are handed over from then on. The
+// blocks mixed down before the tone was followed are turned back by the phase
+// that the drift, as known by then, gave them; a trial waits until the drift
+// is fitted.
 class CharacterReader {
 public:
     // Seconds from the first sample for a work-rate sample position.

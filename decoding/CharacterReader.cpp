@@ -24,6 +24,11 @@ constexpr double kCharacterGap = 2.0;
 constexpr double kDriftFitSeconds = 1.5;
 // Readings of the speed from the kept envelope before its characters are read.
 constexpr int kSpeedPasses = 2;
+// Marks read before a first trial of the speed, and how far the signal's
+// level must stand above the noise's for it.
+constexpr int kTrialMarks = 4;
+constexpr float kTrialClarity = 15;
+constexpr double kTrialDotSeconds = 0.04;
 // A gap that may hide a lost dot is held open up to this many dots, at most
 // this many times in one character.
 constexpr std::size_t kMostSplits = 3;
@@ -70,7 +75,17 @@ void CharacterReader::Push(const KeyingDetector::Output& envelope) {
         // it from the history, filtered again, before its start is lost.
         replayPending_ = true;
     }
-    if (replayPending_) Settle();
+    if (replayPending_) {
+        Settle(false);
+    } else if (trialPending_ && !keyDown_ &&
+               index - lastMarkEnd_ >= std::lround(std::min(Dot(), kTrialDotSeconds * rate_))) {
+        // Tried a dot into a gap (as short as the first filter's at most), so that the envelope filtered
+        // again has the last mark's end in it and the next mark is read whole through the new filter. Only a
+        // clear signal is tried early: in the noise a few marks fit a wrong speed too often, and a trial that
+        // fails has filtered the kept envelope again to no use.
+        trialPending_ = false;
+        if (sample.level.signal > kTrialClarity * sample.level.noise && DriftKnown()) Settle(true);
+    }
 }
 
 float CharacterReader::Decision(const Sample& sample) {
@@ -110,6 +125,10 @@ void CharacterReader::OnMark(long long start, long long end) {
     }
     holding_ = false;
     lastMarkEnd_ = end;
+    // Once a few marks are in, a trial reads the speed from them: at a
+    // speed far from the first guess the marks are not yet cut into
+    // characters rightly, so the trial does not wait for a character's end.
+    if (!settled_ && timing_.Marks() + static_cast<int>(marks_.size()) >= kTrialMarks) trialPending_ = true;
 }
 
 bool CharacterReader::ElementMayHideIn(long long gapStart, double dots) const {
@@ -326,17 +345,32 @@ void CharacterReader::EmitLine() {
     wordGapSent_ = true;
 }
 
-void CharacterReader::Settle() {
+void CharacterReader::Settle(bool trial) {
     // Read the kept envelope again from the start, now at the right speed.
     // The speed first read may rest on noise read as marks before the
     // signal's level was known; the filtered-again envelope has none, so
     // the speed is read again from it alone (twice, as the cutting into
-    // characters depends on the speed) before the characters are.
+    // characters depends on the speed) before the characters are. A trial
+    // goes on to the characters only if the few marks read again give a
+    // speed to trust (MorseTiming::Provisional); if not, reading goes on
+    // unsettled, and the characters wait.
     replayPending_ = false;
+    trialPending_ = false;
     settled_ = true;
+    const MorseTiming before = timing_;
+    // A trial's first reading is through the short first filter, not one
+    // matched to a speed the first reading may have got wrong.
+    if (trial) timing_ = MorseTiming(kTrialDotSeconds);
     for (int pass = 0; pass < kSpeedPasses; ++pass) {
         timing_.Clear();
         Replay(true);
+    }
+    if (trial && !timing_.Provisional()) {
+        // The speed read goes on from the first reading's: one read again
+        // through a filter of the wrong length would only lead further off.
+        timing_ = before;
+        settled_ = false;
+        return;
     }
     Replay(false);
 }
@@ -377,6 +411,15 @@ void CharacterReader::Refilter() {
     }
 }
 
+bool CharacterReader::DriftKnown() const {
+    // The blocks mixed down before the tone was followed are turned back
+    // once only, along the drift known by then: not before it is fitted.
+    const long long oldest = std::max(0LL, next_ - static_cast<long long>(history_.size()));
+    long long anchor = oldest;
+    while (anchor < next_ && At(anchor).early) ++anchor;
+    return anchor == oldest || next_ - anchor > std::lround(kDriftFitSeconds * rate_);
+}
+
 void CharacterReader::TurnBackEarlyBlocks(long long from) {
     // The blocks mixed down before the tone was followed were mixed at the
     // tone found at that moment, while a drifting tone was elsewhere: their
@@ -403,7 +446,7 @@ void CharacterReader::TurnBackEarlyBlocks(long long from) {
 }
 
 void CharacterReader::Finish() {
-    if (!settled_) Settle();
+    if (!settled_) Settle(false);
     if (keyDown_) {
         keyDown_ = false;
         OnMark(markStart_, next_ - 1);

@@ -33,9 +33,13 @@
 // settled, nothing is handed over: the envelope of the last seconds is kept,
 // and once the speed is known it is filtered again with the filter matched to
 // it and read again from the start, so that the first characters are read
-// at the right speed and with the best filter too. The blocks mixed down
-// before the tone was followed are turned back by the phase that the drift,
-// as known by then, gave them.
+// at the right speed and with the best filter too. With a clear signal this
+// is tried as soon as four marks are in: the speed read again from them
+// through a short filter is taken if dots and dashes are among them and every
+// length fits it, and the characters are handed over from then on. The
+// blocks mixed down before the tone was followed are turned back by the phase
+// that the drift, as known by then, gave them; a trial waits until the drift
+// is fitted.
 class CharacterReader {
 public:
     // Seconds from the first sample for a work-rate sample position.
@@ -71,6 +75,8 @@ private:
     static float Decision(const Sample& sample);
     void Refilter();
     void TurnBackEarlyBlocks(long long from);
+    // Whether the drift is fitted, if blocks kept wait to be turned back by it.
+    bool DriftKnown() const;
     const Sample& At(long long index) const {
         return history_[static_cast<std::size_t>(index) % history_.size()];
     }
@@ -84,7 +90,8 @@ private:
     // The best character over a stretch; ahead: characters between the
     // line's last and this one (1 for the second of two read at once).
     CharacterMatcher::Choice Match(long long from, long long to, std::size_t ahead);
-    void Settle();
+    // trial: settles only on a speed to trust (MorseTiming::Provisional).
+    void Settle(bool trial);
     // Reads the kept envelope again; speedOnly: for the speed alone, with
     // nothing handed over.
     void Replay(bool speedOnly);
@@ -111,6 +118,7 @@ private:
     long long replayFrom_ = 0;  // where reading starts again once settled
     bool settled_ = false;
     bool replayPending_ = false;
+    bool trialPending_ = false;
     bool speedOnly_ = false;
 
     bool keyDown_ = false;

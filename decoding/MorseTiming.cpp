@@ -23,6 +23,7 @@ void MorseTiming::Clear() {
     count_ = next_ = 0;
     marks_ = 0;
     settled_ = false;
+    provisional_ = false;
 }
 
 void MorseTiming::Add(double seconds, bool mark) {
@@ -81,6 +82,7 @@ void MorseTiming::Estimate() {
     double sum = 0;
     int used = 0;
     std::size_t fitting = 0;
+    int dots = 0, dashes = 0;
     for (std::size_t i = 0; i < count_; ++i) {
         const Length& length = lengths_[i];
         const double logUnits = length.logSeconds - std::log(bestDot);
@@ -94,8 +96,12 @@ void MorseTiming::Estimate() {
         if (std::abs(std::log(units / multiple)) > std::log(kFit)) continue;
         sum += seconds / multiple;
         ++used;
+        ++(multiple == 1 ? dots : dashes);
     }
     dotSeconds_ = std::clamp(used > 0 ? sum / used : bestDot, kShortestDot, kLongestDot);
     if (marks_ >= kSettleMarks && static_cast<double>(fitting) >= kSettleShare * static_cast<double>(count_))
         settled_ = true;
+    // Not at either end of the range, where a wrong fit is pressed.
+    provisional_ = marks_ >= kProvisionalMarks && dots > 0 && dashes > 0 && fitting == count_ &&
+                   dotSeconds_ > kShortestDot && dotSeconds_ < kLongestDot;
 }

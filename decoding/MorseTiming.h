@@ -26,10 +26,18 @@ public:
     // Enough marks seen, and most lengths fit the estimate, for it to be
     // trusted (noise read as marks fits no speed well).
     bool Settled() const { return settled_; }
+    // Settled, or a few marks seen, dots and dashes both among them, and
+    // every length fitting the estimate: enough to read characters at it
+    // while it goes on learning. Dots and dashes together fix the dot's
+    // length, where marks of one length alone fit a speed three times
+    // slower as well as they fit their own.
+    bool Provisional() const { return settled_ || provisional_; }
+    int Marks() const { return marks_; }
 
 private:
     static constexpr std::size_t kKept = 48;
     static constexpr int kSettleMarks = 14;
+    static constexpr int kProvisionalMarks = 4;
     struct Length {
         double logSeconds = 0;
         bool mark = false;
@@ -43,5 +51,6 @@ private:
     std::size_t next_ = 0;
     int marks_ = 0;
     bool settled_ = false;
+    bool provisional_ = false;
     double dotSeconds_;
 };

@@ -173,34 +173,40 @@ TEST(CwDecoderTest, CharactersCarryTheirKeyedTimes) {
     }
 }
 
-// In live use a character is handed over soon after its last element: at
-// 20 wpm, before half a second more audio has been fed. (The first word is
-// held back until the speed is read from it.)
+// In live use a character is handed over soon after its last element:
+// before half a second more audio has been fed once the first word is read,
+// and within two seconds for the first word too (the speed is read from its
+// first few marks, not from a dozen), at a slow, the usual and a fast speed.
 TEST(CwDecoderTest, HandsCharactersOverPromptly) {
-    CwKeyer::Settings settings;
-    settings.snrDb = 10;
-    const std::vector<float> samples = Record(settings, kFrame);
-    CwDecoder decoder(settings.sampleRate);
-    double fedSeconds = 0;
-    double latest = 0;
-    int count = 0;
-    CwDecoder::Handlers handlers;
-    bool firstWord = true;
-    handlers.character = [&](const CwDecoder::Character& c) {
-        firstWord = firstWord && c.text != ' ';
-        if (c.text == ' ') return;
-        ++count;
-        if (!firstWord) latest = std::max(latest, fedSeconds - c.endSeconds);
-    };
-    decoder.Begin(handlers);
-    const std::size_t piece = 80;  // 10 ms
-    for (std::size_t at = 0; at < samples.size(); at += piece) {
-        const std::size_t n = std::min(piece, samples.size() - at);
-        decoder.Feed(samples.data() + at, n);
-        fedSeconds = double(at + n) / settings.sampleRate;
+    for (double wpm : {12.0, 20.0, 40.0}) {
+        CwKeyer::Settings settings;
+        settings.snrDb = 10;
+        settings.wpm = wpm;
+        const std::vector<float> samples = Record(settings, kFrame);
+        CwDecoder decoder(settings.sampleRate);
+        double fedSeconds = 0;
+        double latest = 0, latestInFirstWord = 0;
+        int count = 0;
+        CwDecoder::Handlers handlers;
+        bool firstWord = true;
+        handlers.character = [&](const CwDecoder::Character& c) {
+            firstWord = firstWord && c.text != ' ';
+            if (c.text == ' ') return;
+            ++count;
+            double& worst = firstWord ? latestInFirstWord : latest;
+            worst = std::max(worst, fedSeconds - c.endSeconds);
+        };
+        decoder.Begin(handlers);
+        const std::size_t piece = 80;  // 10 ms
+        for (std::size_t at = 0; at < samples.size(); at += piece) {
+            const std::size_t n = std::min(piece, samples.size() - at);
+            decoder.Feed(samples.data() + at, n);
+            fedSeconds = double(at + n) / settings.sampleRate;
+        }
+        EXPECT_EQ(count, 30) << wpm << " wpm";
+        EXPECT_LT(latest, 0.5) << wpm << " wpm";
+        EXPECT_LT(latestInFirstWord, 2.0) << wpm << " wpm";
     }
-    EXPECT_EQ(count, 30);
-    EXPECT_LT(latest, 0.5);
 }
 
 // Silence gives nothing; noise alone may give stray characters but never a

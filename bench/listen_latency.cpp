@@ -8,8 +8,9 @@
 // of its last element as keyed, plus the time the decoder and the view took
 // on that piece until it showed. Prints the median, the 95th percentile and
 // the largest for each speed and piece size, the largest once the pass is 5 s
-// under way (the decoder holds the first characters until it knows the
-// speed), and where the characters later than 0.5 s began.
+// under way (the decoder holds the first characters until it trusts a
+// speed: four marks of a clear signal, a dozen in noise), and where the
+// characters later than 0.5 s began.
 //
 // The sound server's own buffering (SoundCardInput asks for 100 ms) comes on
 // top only as far as the pieces are that long: a 100 ms piece is such a buffer.
@@ -30,7 +31,7 @@ namespace {
 
 constexpr int kSampleRate = 16000;
 constexpr int kFrames = 4;
-// The decoder holds the first characters of a pass until it knows the speed;
+// The decoder holds the first characters of a pass until it trusts a speed;
 // the figures after this much of the pass show the steady state apart.
 constexpr double kSettledSeconds = 5;
 

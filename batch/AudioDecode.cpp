@@ -4,6 +4,7 @@
 #include "decoding/AudioFile.h"
 #include "decoding/CwDecoder.h"
 #include "presentation/AudioLog.h"
+#include "presentation/RecordingDecoder.h"
 
 #include <QDateTime>
 #include <QIODevice>
@@ -12,13 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
-// Mono samples handed to the decoder at a time: memory stays the same
-// whatever the recording's length.
-constexpr qint64 kBlock = 8192;
 // More of the samples than this share at full scale is worth a word.
 constexpr double kClippedShare = 0.01;
 
@@ -75,33 +72,19 @@ int DecodeAudioToLog(const BatchOptions& options, QString& logPath) {
         return 1;
     }
     const QString name = fromStdin ? QStringLiteral("standard input") : options.audio;
-    const bool startKnown = audio.StartTime().isValid();
-    AudioLog log(fromStdin ? AudioLog::StreamName(runStart) : options.audio,
-                 startKnown ? audio.StartTime() : runStart, AudioLog::Mode::WholeFile);
-    if (!log.Open()) {
-        Complain(log.ErrorString());
-        return 1;
-    }
-
     CatchEndSignals();
-    CwDecoder decoder(audio.SampleRate());
-    CwDecoder::Handlers handlers;
-    handlers.line = [&](const CwDecoder::Line& line) { log.AddLine(line.seconds, line.text); };
-    decoder.Begin(handlers);
-    std::vector<float> block(kBlock);
-    qint64 got = 0;
-    while (!interrupted && (got = audio.Read(block.data(), kBlock)) > 0)
-        decoder.Feed(block.data(), static_cast<std::size_t>(got));
-    if (interrupted) {
+    const RecordingDecoder::Outcome outcome =
+        RecordingDecoder::Decode(audio, fromStdin ? AudioLog::StreamName(runStart) : options.audio, runStart,
+                                 {}, [](const CwDecoder&) { return !interrupted; });
+    if (outcome.cancelled) {
         Complain(QStringLiteral("interrupted: no log written"));
         return 130;
     }
-    decoder.Finish();
-    if (!log.Finish()) {
-        Complain(log.ErrorString());
+    if (!outcome.logError.isEmpty()) {
+        Complain(outcome.logError);
         return 1;
     }
-    logPath = log.Path();
+    logPath = outcome.logPath;
 
     if (audio.Truncated())
         Complain(
@@ -113,21 +96,21 @@ int DecodeAudioToLog(const BatchOptions& options, QString& logPath) {
                      .arg(name)
                      .arg(100.0 * audio.ClippedSamples() / values, 0, 'f', 1));
     const QString seconds = QString::number(double(audio.SamplesRead()) / audio.SampleRate(), 'f', 1);
-    const QString timing = startKnown
-                               ? QStringLiteral("timed from the recording's start")
-                               : QStringLiteral("timed from this run's start (the recording gives none)");
-    if (log.Lines() == 0)
+    const QString timing = outcome.startFromRun
+                               ? QStringLiteral("timed from this run's start (the recording gives none)")
+                               : QStringLiteral("timed from the recording's start");
+    if (outcome.lines == 0)
         Complain(QStringLiteral("%1: no text decoded in %2 s of audio; wrote the empty log %3")
                      .arg(name, seconds, logPath));
     else
         Complain(
             QStringLiteral("wrote %1: %2 %3 from %4 s of audio, %5")
                 .arg(logPath)
-                .arg(log.Lines())
-                .arg(log.Lines() == 1 ? QStringLiteral("line") : QStringLiteral("lines"), seconds, timing));
-    if (got < 0) {
+                .arg(outcome.lines)
+                .arg(outcome.lines == 1 ? QStringLiteral("line") : QStringLiteral("lines"), seconds, timing));
+    if (!outcome.readError.isEmpty()) {
         // The text decoded up to the failure is in the log; the run still fails.
-        Complain(audio.ErrorString());
+        Complain(outcome.readError);
         return 1;
     }
     return 0;

@@ -30,6 +30,7 @@ public:
     };
     struct Outcome {
         QString audioError;  // why the audio could not be read, or ""
+        QString readError;   // why the reading stopped part way, or "": the log has what came before
         QString logError;    // why the log could not be written, or ""
         bool cancelled = false;
         bool truncated = false;     // the file ends before its header says
@@ -39,7 +40,6 @@ public:
     };
     static constexpr std::size_t kRowsPerPiece = 300;
     static constexpr int kPieceMs = 50;
-    static constexpr std::size_t kBlock = 4096;  // samples read at a time
 
     explicit AudioDecodeJob(const QString& audioPath, QObject* parent = nullptr);
     // Cancels the decode and waits for its thread.
@@ -59,7 +59,7 @@ private:
     void Run();
     void Decode(AudioFile& file);
     // Hands what has gathered to the object's thread.
-    void Send(const CwDecoder& decoder, double progress);
+    void Send(double toneHz, double wordsPerMinute, double progress);
 
     QString audioPath_;
     QThread* thread_ = nullptr;

@@ -83,6 +83,9 @@ void Form1::DecodeFinished() {
     // What the operator should know about the log, in the note under the
     // window; the ones that call the recording into question in a box too.
     QStringList told;
+    if (!outcome.readError.isEmpty())
+        told << QStringLiteral("Reading %1 failed part way (%2); the log holds the text decoded before that.")
+                    .arg(audio, outcome.readError);
     if (outcome.truncated)
         told << QStringLiteral("%1 ends before its header says it should; the log holds the text of "
                                "the part there is.")

@@ -1,6 +1,7 @@
 #include "decoding/AudioFile.h"
 
 #include "decoding/AudioStartTime.h"
+#include "platform/SharedLibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,11 +20,30 @@ constexpr float kFullScale = 32767.0f / 32768.0f;
 
 QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// libsndfile, opened the first time a recording is: a run that reads only
+// text logs does not load it and its codecs. The header's declarations give
+// the functions' types.
+struct Sndfile {
+    SharedLibrary library{"libsndfile.so.1"};
+    decltype(&::sf_open_fd) sf_open_fd = library.Find<decltype(::sf_open_fd)>("sf_open_fd");
+    decltype(&::sf_close) sf_close = library.Find<decltype(::sf_close)>("sf_close");
+    decltype(&::sf_command) sf_command = library.Find<decltype(::sf_command)>("sf_command");
+    decltype(&::sf_readf_float) sf_readf_float = library.Find<decltype(::sf_readf_float)>("sf_readf_float");
+    decltype(&::sf_error) sf_error = library.Find<decltype(::sf_error)>("sf_error");
+    decltype(&::sf_strerror) sf_strerror = library.Find<decltype(::sf_strerror)>("sf_strerror");
+
+    // Thread-safe: a decode may start on a worker thread.
+    static const Sndfile& Get() {
+        static const Sndfile sndfile;
+        return sndfile;
+    }
+};
+
 // libsndfile notes in its log where a WAV's data chunk claims more bytes than
 // the file holds ("data : 48000 (should be 23978)"); it then reads what is there.
 bool LogTellsShortData(SNDFILE* file) {
     char log[4096] = {};
-    sf_command(file, SFC_GET_LOG_INFO, log, sizeof log - 1);
+    Sndfile::Get().sf_command(file, SFC_GET_LOG_INFO, log, sizeof log - 1);
     for (const char* at = log; (at = std::strstr(at, "should be")) != nullptr; ++at) {
         const char* line = at;
         while (line > log && line[-1] != '\n') --line;
@@ -34,7 +54,7 @@ bool LogTellsShortData(SNDFILE* file) {
 
 }  // namespace
 
-void AudioFile::CloseFile::operator()(sf_private_tag* file) const { sf_close(file); }
+void AudioFile::CloseFile::operator()(sf_private_tag* file) const { Sndfile::Get().sf_close(file); }
 
 AudioFile::AudioFile() = default;
 AudioFile::~AudioFile() = default;
@@ -60,14 +80,20 @@ bool AudioFile::Open(const QString& path) {
         ::close(fd);
         return Fail(statError ? Reason(statError) : QString::fromLatin1(refusal));
     }
+    const Sndfile& sndfile = Sndfile::Get();
+    if (!sndfile.library.Error().empty()) {
+        ::close(fd);
+        return Fail(QStringLiteral("cannot load the audio file library (%1)")
+                        .arg(QString::fromStdString(sndfile.library.Error())));
+    }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     SF_INFO format{};
     // libsndfile owns the descriptor from here: sf_close closes it, and so
     // does a failed open.
-    SNDFILE* file = sf_open_fd(fd, SFM_READ, &format, SF_TRUE);
+    SNDFILE* file = sndfile.sf_open_fd(fd, SFM_READ, &format, SF_TRUE);
     if (file == nullptr) {
         return Fail(QStringLiteral("not an audio file libsndfile can read (%1)")
-                        .arg(QString::fromLocal8Bit(sf_strerror(nullptr))));
+                        .arg(QString::fromLocal8Bit(sndfile.sf_strerror(nullptr))));
     }
     file_.reset(file);
     if (format.samplerate <= 0 || format.channels <= 0) {
@@ -79,7 +105,7 @@ bool AudioFile::Open(const QString& path) {
     frames_ = format.frames;
     shortData_ = LogTellsShortData(file);
     SF_BROADCAST_INFO broadcast{};
-    if (sf_command(file, SFC_GET_BROADCAST_INFO, &broadcast, sizeof broadcast) == SF_TRUE)
+    if (sndfile.sf_command(file, SFC_GET_BROADCAST_INFO, &broadcast, sizeof broadcast) == SF_TRUE)
         startTime_ =
             AudioStartTime::FromBroadcastInfo(broadcast.origination_date, broadcast.origination_time);
     if (!startTime_.isValid()) startTime_ = AudioStartTime::FromFileName(path);
@@ -98,10 +124,11 @@ bool AudioFile::OpenRaw(QIODevice& device, int sampleRate, int channels, const Q
 bool AudioFile::Truncated() const { return shortData_ || (ended_ && frames_ >= 0 && samplesRead_ < frames_); }
 
 qint64 AudioFile::ReadFile(float* interleaved, qint64 frames) {
-    const sf_count_t got = sf_readf_float(file_.get(), interleaved, frames);
-    if (got < 0 || (got == 0 && sf_error(file_.get()) != SF_ERR_NO_ERROR)) {
+    const Sndfile& sndfile = Sndfile::Get();
+    const sf_count_t got = sndfile.sf_readf_float(file_.get(), interleaved, frames);
+    if (got < 0 || (got == 0 && sndfile.sf_error(file_.get()) != SF_ERR_NO_ERROR)) {
         Fail(QStringLiteral("cannot read the audio (%1)")
-                 .arg(QString::fromLocal8Bit(sf_strerror(file_.get()))));
+                 .arg(QString::fromLocal8Bit(sndfile.sf_strerror(file_.get()))));
         return -1;
     }
     return got;

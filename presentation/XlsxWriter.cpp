@@ -2,6 +2,7 @@
 
 #include "decoding/FrameFormat.h"
 #include "decoding/FrameOrigin.h"
+#include "platform/SharedLibrary.h"
 #include "presentation/ChannelTable.h"
 #include "presentation/StatusTexts.h"
 
@@ -14,6 +15,39 @@ namespace {
 // A cell's text as the library takes it.
 QByteArray Utf8(QStringView text) { return text.toUtf8(); }
 
+// libxlsxwriter, opened with the first workbook: it brings a zip and a crypto
+// library that a run without a spreadsheet would load for nothing. The
+// header's declarations give the functions' types.
+struct Xlsx {
+    SharedLibrary library{"libxlsxwriter.so." LXW_SOVERSION};
+    decltype(&::workbook_new_opt) workbook_new_opt =
+        library.Find<decltype(::workbook_new_opt)>("workbook_new_opt");
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet =
+        library.Find<decltype(::workbook_add_worksheet)>("workbook_add_worksheet");
+    decltype(&::workbook_add_format) workbook_add_format =
+        library.Find<decltype(::workbook_add_format)>("workbook_add_format");
+    decltype(&::format_set_num_format) format_set_num_format =
+        library.Find<decltype(::format_set_num_format)>("format_set_num_format");
+    decltype(&::lxw_workbook_free) lxw_workbook_free =
+        library.Find<decltype(::lxw_workbook_free)>("lxw_workbook_free");
+    decltype(&::lxw_strerror) lxw_strerror = library.Find<decltype(::lxw_strerror)>("lxw_strerror");
+    decltype(&::worksheet_set_column) worksheet_set_column =
+        library.Find<decltype(::worksheet_set_column)>("worksheet_set_column");
+    decltype(&::worksheet_write_string) worksheet_write_string =
+        library.Find<decltype(::worksheet_write_string)>("worksheet_write_string");
+    decltype(&::worksheet_write_number) worksheet_write_number =
+        library.Find<decltype(::worksheet_write_number)>("worksheet_write_number");
+    decltype(&::worksheet_write_datetime) worksheet_write_datetime =
+        library.Find<decltype(::worksheet_write_datetime)>("worksheet_write_datetime");
+    decltype(&::workbook_close) workbook_close = library.Find<decltype(::workbook_close)>("workbook_close");
+
+    // Thread-safe: the window exports on a worker thread.
+    static const Xlsx& Get() {
+        static const Xlsx xlsx;
+        return xlsx;
+    }
+};
+
 }  // namespace
 
 XlsxWriter::XlsxWriter(const QString& path, bool withOrigins, std::uint32_t maxRows)
@@ -22,22 +56,28 @@ XlsxWriter::XlsxWriter(const QString& path, bool withOrigins, std::uint32_t maxR
         Fail(file_.Error());
         return;
     }
+    const Xlsx& xlsx = Xlsx::Get();
+    if (!xlsx.library.Error().empty()) {
+        Fail(QStringLiteral("cannot load the spreadsheet library (%1)")
+                 .arg(QString::fromStdString(xlsx.library.Error())));
+        return;
+    }
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    workbook_ = workbook_new_opt(QFile::encodeName(file_.WritePath()).constData(), &options);
-    if (workbook_) sheet_ = workbook_add_worksheet(workbook_, "frames");
+    workbook_ = xlsx.workbook_new_opt(QFile::encodeName(file_.WritePath()).constData(), &options);
+    if (workbook_) sheet_ = xlsx.workbook_add_worksheet(workbook_, "frames");
     if (!sheet_) {
         Fail(QStringLiteral("the spreadsheet library could not start a workbook"));
         return;
     }
-    timeFormat_ = workbook_add_format(workbook_);
-    format_set_num_format(timeFormat_, "yyyy-mm-dd hh:mm:ss");
+    timeFormat_ = xlsx.workbook_add_format(workbook_);
+    xlsx.format_set_num_format(timeFormat_, "yyyy-mm-dd hh:mm:ss");
     WriteHeader();
 }
 
 XlsxWriter::~XlsxWriter() {
     // Abandoned: the new file is removed with file_.
-    if (workbook_) lxw_workbook_free(workbook_);
+    if (workbook_) Xlsx::Get().lxw_workbook_free(workbook_);
 }
 
 void XlsxWriter::Fail(const QString& reason) {
@@ -46,18 +86,18 @@ void XlsxWriter::Fail(const QString& reason) {
 
 void XlsxWriter::Check(int libraryError) {
     if (libraryError != LXW_NO_ERROR)
-        Fail(QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(libraryError))));
+        Fail(QString::fromUtf8(Xlsx::Get().lxw_strerror(static_cast<lxw_error>(libraryError))));
 }
 
 void XlsxWriter::WriteHeader() {
     lxw_col_t column = 0;
     const auto put = [&](std::string_view name) {
-        Check(worksheet_write_string(sheet_, 0, column++, std::string(name).c_str(), nullptr));
+        Check(Xlsx::Get().worksheet_write_string(sheet_, 0, column++, std::string(name).c_str(), nullptr));
     };
     if (withOrigins_) {
         // Wide enough for the whole time, which a spreadsheet shows as "###"
         // in a narrower column.
-        Check(worksheet_set_column(sheet_, 0, 0, 20, nullptr));
+        Check(Xlsx::Get().worksheet_set_column(sheet_, 0, 0, 20, nullptr));
         put("time_utc");
         put("line");
     }
@@ -73,10 +113,10 @@ void XlsxWriter::Add(std::uint64_t frameNumber, QStringView frameLine, const Fra
     const auto row = static_cast<lxw_row_t>(frames_);
     lxw_col_t column = 0;
     const auto text = [&](QStringView cell) {
-        Check(worksheet_write_string(sheet_, row, column++, Utf8(cell).constData(), nullptr));
+        Check(Xlsx::Get().worksheet_write_string(sheet_, row, column++, Utf8(cell).constData(), nullptr));
     };
     const auto number = [&](double cell) {
-        Check(worksheet_write_number(sheet_, row, column++, cell, nullptr));
+        Check(Xlsx::Get().worksheet_write_number(sheet_, row, column++, cell, nullptr));
     };
 
     if (withOrigins_) {
@@ -91,7 +131,7 @@ void XlsxWriter::Add(std::uint64_t frameNumber, QStringView frameLine, const Fra
                               .hour = time.hour(),
                               .min = time.minute(),
                               .sec = time.second() + time.msec() / 1000.0};
-            Check(worksheet_write_datetime(sheet_, row, column, &cell, timeFormat_));
+            Check(Xlsx::Get().worksheet_write_datetime(sheet_, row, column, &cell, timeFormat_));
         }
         ++column;
         if (origin) number(static_cast<double>(origin->line));
@@ -116,7 +156,7 @@ QString XlsxWriter::Finish() {
     }
     if (!error_.isEmpty()) return error_;
     // Closing writes the workbook and frees it, whatever the outcome.
-    Check(workbook_close(std::exchange(workbook_, nullptr)));
+    Check(Xlsx::Get().workbook_close(std::exchange(workbook_, nullptr)));
     if (!error_.isEmpty()) return error_;
     return file_.Commit();
 }

@@ -7,6 +7,7 @@
 #include "batch/JsonWriter.h"
 #include "batch/LiveInput.h"
 #include "batch/ReportWriter.h"
+#include "batch/ScanAhead.h"
 #include "batch/XlsxOutput.h"
 #include "decoding/FrameFinder.h"
 #include "decoding/LogScanner.h"
@@ -214,7 +215,7 @@ int main(int argc, char** argv) {
         LogScanner scanner;
         // Only the JSON objects name the frame's line.
         scanner.CountLines(json);
-        read = scanner.Scan(device, [&](QStringView frameLine) {
+        const auto onFrame = [&](QStringView frameLine) {
             ++frameNumber;
             if (options.frameBeyondRange || (options.frame && *options.frame != frameNumber)) return;
             if (report) {
@@ -228,8 +229,18 @@ int main(int argc, char** argv) {
             if (out.Full()) written = out.Flush() && written;
             // The one frame asked for is out: nothing after it is read.
             if (options.frame) scanner.Stop();
-        });
-        readError = scanner.ErrorString();
+        };
+        // A file read to its end is scanned on a second thread while the
+        // rows are made here. A pipe keeps to one thread, which writes what
+        // each read gave before it waits for the next.
+        if (!live && !json && !options.frame && !options.frameBeyondRange) {
+            ScanAhead ahead;
+            read = ahead.Scan(device, onFrame);
+            readError = ahead.ErrorString();
+        } else {
+            read = scanner.Scan(device, onFrame);
+            readError = scanner.ErrorString();
+        }
     }
     written = out.Flush() && written;
     if (!read) {

@@ -1,5 +1,6 @@
 // Runs the real zorv1-decode binary and compares its output byte for byte.
 #include "tests/support/BatchRun.h"
+#include "tests/support/FrameLines.h"
 #include "tests/support/QtPrinters.h"
 #include <QDeadlineTimer>
 #include <QDir>
@@ -212,6 +213,28 @@ TEST(BatchDecoderTest, FrameStopsReading) {
         EXPECT_EQ(live.process.readAllStandardOutput(), expected);
         live.Close();
     }
+}
+
+// A regular file is scanned on a second thread and handed over in batches; a
+// pipe is read on one thread. Both give the same bytes, over many batches
+// (the last one part full) and with lines that need the slow paths: a slashed
+// O, a lower-case frame and a Windows-1252 line.
+TEST(BatchDecoderTest, FileReadAheadGivesThePipesOutput) {
+    QByteArray log;
+    for (int i = 0; i < 5000; ++i) {
+        log += "qsb 599 ";
+        log += QByteArray::number(i) + "\r\n";
+        log += FrameLines::Frame(i % 256 + (i % 7 == 0 ? 0 : 1)).toLatin1() + "\r\n";
+        if (i % 1000 == 3) log += "zorv 9c c4 50 a3 b2 \xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8 1a2c 80 00 5e 60\n";
+        if (i % 1000 == 4) log += "ZORV 9C C4 50 A3 B2 \xD8\xD8\xD8\xD8 1A2C 80 00 5E 60\r";
+    }
+    for (const QString& format : {QStringLiteral("--csv"), QStringLiteral("--report")}) {
+        const QByteArray fromFile = FromFile({format}, log);
+        const Result piped = Decode({format, "-"}, log);
+        ASSERT_EQ(piped.exitCode, 0);
+        EXPECT_EQ(fromFile, piped.out) << format.toStdString();
+    }
+    EXPECT_EQ(FromFile({"--csv"}, log).count('\n'), 1 + 5000 + 10);
 }
 
 // The report block of the worked example frame, as the window's info file holds it.

@@ -13,6 +13,11 @@ public:
         atStart_ = true;
         held_ = 0;
     }
+    // The pieces to come are from the middle of a log: they hold no mark.
+    void PassStart() {
+        atStart_ = false;
+        held_ = 0;
+    }
 
     // Hands the piece, less any mark, to `process(begin, end)`.
     template <class Process>

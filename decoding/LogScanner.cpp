@@ -311,6 +311,11 @@ void LogScanner::Begin(const FrameHandler& onFrame) {
     error_.clear();
 }
 
+void LogScanner::BeginAfterLineEnd(const FrameHandler& onFrame) {
+    Begin(onFrame);
+    mark_.PassStart();
+}
+
 void LogScanner::Feed(const char* data, qsizetype size) {
     mark_.Feed(data, size, [this](const char* begin, const char* end) { Process(begin, end); });
 }

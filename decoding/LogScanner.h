@@ -41,6 +41,9 @@ public:
     // end mark. A byte order mark at the very start is dropped, even split
     // across pieces.
     void Begin(const FrameHandler& onFrame);
+    // Begin for a scan that starts in the middle of a log, right after a line
+    // end (LogParts): no byte order mark is looked for.
+    void BeginAfterLineEnd(const FrameHandler& onFrame);
     void Feed(const char* data, qsizetype size);
     void Finish();
     // Called from the frame handler: the scan ends after this frame and reads

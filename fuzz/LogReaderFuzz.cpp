@@ -5,9 +5,11 @@
 //    the line rules finds, however the bytes arrive in chunks.
 // 2. The loader must fill the store from them: 0..200 frames in slots
 //    1..BeaconCount, each with its 41-character frame text, the rest counted.
+// 3. The log read in parts side by side (LogParts) must give the same frames.
 
 #include "decoding/FrameFormat.h"
 #include "decoding/LoadLog.h"
+#include "decoding/LogParts.h"
 #include "decoding/LogScanner.h"
 #include "decoding/Module1.h"
 #include "platform/Windows1252.h"
@@ -165,5 +167,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (text != Grouped(expected[static_cast<std::size_t>(slot - 1)])) Fail("frame text");
     }
     if (store.InfoPath != u"fuzz.info") Fail("info path");
+
+    // The log cut just after line ends and read in parts on threads (as a
+    // large log file is loaded): the same frames, in order.
+    const int parts = 1 + static_cast<int>(size % 6);
+    const LogParts::ReadAt read = [&](char* into, qint64 want, qint64 offset, QString&) -> qint64 {
+        const qint64 got = std::clamp<qint64>(bytes.size() - offset, 0, want);
+        std::copy_n(bytes.constData() + offset, got, into);
+        return got;
+    };
+    const LogParts::Result inParts = LogParts::Scan(read, bytes.size(), parts, kept);
+    if (!inParts.error.isEmpty()) Fail("parts reported a read error");
+    if (inParts.frames != static_cast<qint64>(expected.size())) Fail("parts counted other frames");
+    if (inParts.first !=
+        std::vector<QString>(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(kept)))
+        Fail("parts gave other first frames");
     return 0;
 }

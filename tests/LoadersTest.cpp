@@ -108,6 +108,28 @@ TEST_F(LoaderTest, CapacityKeepsFirst200AndCountsTheRest) {
     EXPECT_THROW(store_.Beacon(0), std::out_of_range);
 }
 
+// A log file large enough to be read in parts on two threads loads as one
+// reading of it from memory does: the same first 200 frames, the same count.
+TEST_F(LoaderTest, LargeLogReadInPartsLoadsAsOneReading) {
+    QByteArray log = "\xEF\xBB\xBF";
+    for (int i = 0; log.size() < 9 << 20; ++i) {
+        log += "qsb 599 " + QByteArray::number(i) + (i % 3 ? "\r\n" : "\n");
+        if (i % 9 == 0) log += Frame(i % 256).toLatin1() + (i % 2 ? "\r" : "\r\n");
+    }
+    QBuffer memory;
+    memory.setData(log);
+    memory.open(QIODevice::ReadOnly);
+    Module1 expected;
+    const LoadResult one = LoadLog(expected, memory, QStringLiteral("x"));
+    ASSERT_GT(one.passedOver, 50000);
+
+    const LoadResult parts = LoadLogFile(store_, Write("large.txt", log));
+    EXPECT_TRUE(parts.ok());
+    EXPECT_EQ(parts.passedOver, one.passedOver);
+    ASSERT_EQ(store_.BeaconCount, expected.BeaconCount);
+    for (int n = 1; n <= store_.BeaconCount; ++n) EXPECT_EQ(store_.Beacon(n), expected.Beacon(n)) << n;
+}
+
 // Random pasted texts against a plain reading of the paste rule (split at CR
 // LF, normalise, keep the first 200 frame lines, count the rest), and the
 // editor's raw text against the same text with its U+2029 and U+2028 made CR

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -50,8 +51,9 @@ bool ScanAhead::Scan(QIODevice& in, const LogScanner::FrameHandler& onFrame) {
         };
         Batch* batch = take();
         read = scanner_.Scan(in, [&](QStringView frameLine) {
-            std::copy(frameLine.utf16(), frameLine.utf16() + kLength,
-                      batch->chars.data() + std::size_t(batch->frames) * kLength);
+            // A copy of constant size, which the compiler makes a few moves.
+            std::memcpy(batch->chars.data() + std::size_t(batch->frames) * kLength, frameLine.utf16(),
+                        kLength * sizeof(char16_t));
             if (++batch->frames == kBatchFrames) {
                 pass(batch);
                 batch = take();

@@ -3,9 +3,12 @@
 # generated logs: a 50 MB log with lower-case noise, the same with upper-case
 # noise (the harder shape for grep) and a 1 GB log.
 #
-#   bench/compare.sh [-b BUILD_DIR] [-n ROUNDS] [-N ROUNDS_1G] [--no-1g] [--quick]
+#   bench/compare.sh [-b BUILD_DIR] [-B BEFORE_DIR] [-n ROUNDS] [-N ROUNDS_1G] [--no-1g] [--quick]
 #
 #   -b DIR      build folder (default build)
+#   -B DIR      the build folder of an earlier version (zorv1-decode and
+#               zorv-load-once built there): its rows, marked "before", run
+#               in the same sitting, paired with grep like the others
 #   -n N        paired rounds on each 50 MB log (default 9)
 #   -N N        paired rounds on the 1 GB log (default 3)
 #   --no-1g     skip the 1 GB log
@@ -24,17 +27,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
+before=
 rounds=9
 rounds1g=3
 with1g=1
 while [ $# -gt 0 ]; do
     case $1 in
     -b) build=$2; shift 2 ;;
+    -B) before=$2; shift 2 ;;
     -n) rounds=$2; shift 2 ;;
     -N) rounds1g=$2; shift 2 ;;
     --no-1g) with1g=0; shift ;;
     --quick) rounds=3; with1g=0; shift ;;
-    *) echo "usage: bench/compare.sh [-b BUILD_DIR] [-n ROUNDS] [-N ROUNDS_1G] [--no-1g] [--quick]" >&2
+    *) echo "usage: bench/compare.sh [-b BUILD_DIR] [-B BEFORE_DIR] [-n ROUNDS] [-N ROUNDS_1G] [--no-1g] [--quick]" >&2
        exit 2 ;;
     esac
 done
@@ -66,6 +71,13 @@ run() {  # output, command...
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 names=("cat" "wc -l" "zorv1-decode --csv" "zorv1-decode --report" "zorv-load-once")
+if [ -n "$before" ]; then
+    before_decode=$(realpath "$before/batch/zorv1-decode")
+    before_load=$(realpath "$before/bench/zorv-load-once")
+    [ -x "$before_decode" ] && [ -x "$before_load" ] ||
+        { echo "compare: $before holds no zorv1-decode or zorv-load-once" >&2; exit 1; }
+    names+=("before: --csv" "before: --report" "before: load-once")
+fi
 
 command_of() {  # name, log -> sets `cmd` and `out`
     out=/dev/null
@@ -75,6 +87,9 @@ command_of() {  # name, log -> sets `cmd` and `out`
     "zorv1-decode --csv") cmd=("$decode" --csv "$2") ;;
     "zorv1-decode --report") cmd=("$decode" --report "$2") ;;
     "zorv-load-once") cmd=("$load" "$2") ;;
+    "before: --csv") cmd=("$before_decode" --csv "$2") ;;
+    "before: --report") cmd=("$before_decode" --report "$2") ;;
+    "before: load-once") cmd=("$before_load" "$2") ;;
     esac
 }
 

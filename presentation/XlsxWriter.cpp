@@ -41,7 +41,7 @@ struct Xlsx {
         library.Find<decltype(::worksheet_write_datetime)>("worksheet_write_datetime");
     decltype(&::workbook_close) workbook_close = library.Find<decltype(::workbook_close)>("workbook_close");
 
-    // Thread-safe: the window exports on a worker thread.
+    // Opened once, on first use, from whichever thread writes a workbook first.
     static const Xlsx& Get() {
         static const Xlsx xlsx;
         return xlsx;

@@ -31,10 +31,10 @@ QString TwoHundredFrames() {
     return QString::fromStdString(text);
 }
 
-// About 1 MB of log text, a frame about every tenth line.
-QString OneMegabyte() {
+// About `bytes` of log text, a frame about every tenth line.
+QString LogText(std::size_t bytes) {
     std::string text;
-    LogGenerator().Append(text, 1 << 20);
+    LogGenerator().Append(text, bytes);
     return QString::fromStdString(text);
 }
 
@@ -84,13 +84,17 @@ void RunKeystroke(benchmark::State& state, const QString& text) {
 }
 
 void BM_Change200Frames(benchmark::State& state) { RunChange(state, TwoHundredFrames()); }
-void BM_Change1MB(benchmark::State& state) { RunChange(state, OneMegabyte()); }
+void BM_Change100KB(benchmark::State& state) { RunChange(state, LogText(100 << 10)); }
+void BM_Change1MB(benchmark::State& state) { RunChange(state, LogText(1 << 20)); }
 void BM_Keystroke200Frames(benchmark::State& state) { RunKeystroke(state, TwoHundredFrames()); }
-void BM_Keystroke1MB(benchmark::State& state) { RunKeystroke(state, OneMegabyte()); }
+void BM_Keystroke100KB(benchmark::State& state) { RunKeystroke(state, LogText(100 << 10)); }
+void BM_Keystroke1MB(benchmark::State& state) { RunKeystroke(state, LogText(1 << 20)); }
 
 BENCHMARK(BM_Change200Frames)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
+BENCHMARK(BM_Change100KB)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 BENCHMARK(BM_Change1MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 BENCHMARK(BM_Keystroke200Frames)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
+BENCHMARK(BM_Keystroke100KB)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 BENCHMARK(BM_Keystroke1MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 
 }  // namespace

@@ -34,10 +34,31 @@ constexpr std::array<Field, 12> kFields = {{
 
 std::span<const Field> Fields() { return kFields; }
 
-QString Normalize(QStringView line) {
+namespace {
+
+QString NormalizeAny(QStringView line) {
     QString text = line.toString().toUpper();
     text.remove(QChar(u' '));
     text.replace(QChar(u'\u00D8'), QChar(u'0'));
+    return text;
+}
+
+}  // namespace
+
+QString Normalize(QStringView line) {
+    // An ASCII line, nearly every line of a log, takes one pass and one
+    // allocation: upper-casing it is a-z to A-Z, no character becomes two,
+    // and it holds no slashed O. The paste box normalises its candidate lines
+    // again on every keystroke.
+    QString text(line.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const QChar ch : line) {
+        const char16_t c = ch.unicode();
+        if (c >= 0x80) return NormalizeAny(line);
+        if (c == u' ') continue;
+        *out++ = QChar(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c);
+    }
+    text.truncate(out - text.constData());
     return text;
 }
 

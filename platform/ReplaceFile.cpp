@@ -115,7 +115,31 @@ int WriteInPlace(const char* path, const QByteArray& contents, int folderError) 
     return error;
 }
 
+// True when the file at `path` already is what ReplaceFile would leave there:
+// a regular file with this one name, of this user and group, which the user
+// may write, holding exactly `contents`. One byte more than `contents` is read
+// so that a longer file never passes.
+bool HoldsAlready(const char* path, const QByteArray& contents) {
+    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat file {};
+    bool same = ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_nlink == 1 &&
+                file.st_uid == ::geteuid() && file.st_gid == ::getegid() && file.st_size == contents.size() &&
+                WriteDenied(path, file) == 0;
+    if (same) {
+        QByteArray bytes(contents.size() + 1, Qt::Uninitialized);
+        same = ReadFromStart(fd, bytes) == 0 && bytes == contents;
+    }
+    ::close(fd);
+    return same;
+}
+
 }  // namespace
+
+QString ReplaceFileIfChanged(const QString& path, const QByteArray& contents) {
+    if (!path.isEmpty() && HoldsAlready(QFile::encodeName(path).constData(), contents)) return {};
+    return ReplaceFile(path, contents);
+}
 
 mode_t NewFileMode() {
     static const mode_t mode = [] {

@@ -28,6 +28,13 @@
 // ("Permission denied").
 QString ReplaceFile(const QString& path, const QByteArray& contents);
 
+// As ReplaceFile, except that a file at `path` which already is what the
+// replacement would make (a regular file with no other name, of this user and
+// group, writable by the user, holding exactly `contents`) is left as it is:
+// the info file is rewritten on every keystroke in the paste box, mostly with
+// the report it already holds. A protected file is still reported.
+QString ReplaceFileIfChanged(const QString& path, const QByteArray& contents);
+
 // Puts the finished file `written`, a file of this process in the same folder
 // as `path`, in place of `path` by a rename, with the same rules as
 // ReplaceFile: a protected file at `path` is left as it is and reported, the

@@ -7,7 +7,7 @@ namespace InfoFile {
 namespace {
 
 QString Write(const QString& infoPath, const QString& text) {
-    return ReplaceFile(infoPath, Windows1252::Encode(text));
+    return ReplaceFileIfChanged(infoPath, Windows1252::Encode(text));
 }
 
 QString HeaderText() {

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLineSeries>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <QValueAxis>
@@ -90,6 +91,53 @@ TEST(ChannelChartDrawing, SecondLoadReplacesPoints) {
     EXPECT_EQ(chart.Series()->points(), (QList<QPointF>{{1, 8}, {2, 9}}));
     EXPECT_EQ(chart.RowAxis()->max(), 2.5);
 }
+
+struct RepeatCase {
+    const char* name;
+    QList<double> before;
+    QList<double> after;
+    bool redrawn;
+};
+
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
+
+QStringList Numbers(qsizetype rows) {
+    QStringList labels;
+    for (qsizetype i = 1; i <= rows; ++i) labels << QString::number(i);
+    return labels;
+}
+
+class ChannelChartRepeat : public testing::TestWithParam<RepeatCase> {};
+
+// A keystroke that changes no frame writes the same rows again: the curve
+// stays as drawn. Any other values, down to the sign of a zero, replace it.
+TEST_P(ChannelChartRepeat, RedrawsOnlyChangedRows) {
+    const RepeatCase& c = GetParam();
+    ChannelChart chart(u'.');
+    chart.SetSeries(c.before, Numbers(c.before.size()));
+    QSignalSpy replaced(chart.Series(), &QLineSeries::pointsReplaced);
+    chart.SetSeries(c.after, Numbers(c.after.size()));
+    EXPECT_EQ(replaced.count(), c.redrawn ? 1 : 0);
+    ASSERT_EQ(chart.RowCount(), c.after.size());
+    for (int row = 1; row <= chart.RowCount(); ++row) {
+        EXPECT_EQ(std::signbit(chart.Value(row)), std::signbit(c.after[row - 1])) << row;
+        if (!std::isnan(c.after[row - 1])) EXPECT_EQ(chart.Value(row), c.after[row - 1]) << row;
+    }
+    QList<QPointF> points;
+    for (int row = 1; row <= c.after.size(); ++row)
+        if (std::isfinite(c.after[row - 1])) points.append(QPointF(row, c.after[row - 1]));
+    EXPECT_EQ(chart.Series()->points(), points);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ChannelChartRepeat,
+                         testing::Values(RepeatCase{"SameValues", {3, 1.5, -2}, {3, 1.5, -2}, false},
+                                         RepeatCase{"OneValueChanged", {3, 1.5, -2}, {3, 1.5, -2.5}, true},
+                                         RepeatCase{"ZeroBecomesMinusZero", {0, 1}, {-0.0, 1}, true},
+                                         RepeatCase{"NaNAgain", {NAN, 1}, {NAN, 1}, false},
+                                         RepeatCase{"OneRowMore", {3, 1.5}, {3, 1.5, -2}, true}),
+                         [](const testing::TestParamInfo<RepeatCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct RangeCase {
     const char* name;

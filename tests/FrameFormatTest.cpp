@@ -56,6 +56,38 @@ TEST(DecodeTest, WorkedRecord) {
     EXPECT_EQ(b.FrameText, u"ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60");
 }
 
+struct NormalizeCase {
+    const char* name;
+    QString line;
+    friend void PrintTo(const NormalizeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NormalizeAsciiTest : public testing::TestWithParam<NormalizeCase> {};
+
+// An ASCII line takes a quicker road than one with any other character. A
+// trailing "\u00E9" sends the same line down the other road, where it only
+// adds its upper case "\u00C9": both must give the same text.
+TEST_P(NormalizeAsciiTest, GivesWhatTheWholeRuleGives) {
+    const QString& line = GetParam().line;
+    EXPECT_EQ(FrameFormat::Normalize(line) + QChar(u'\u00C9'),
+              FrameFormat::Normalize(line + QChar(u'\u00E9')));
+}
+
+QString EveryAsciiCharacter() {
+    QString text;
+    for (char16_t c = 0; c < 0x80; ++c) text += QChar(c);
+    return text;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Lines, NormalizeAsciiTest,
+    testing::Values(NormalizeCase{"LowerCaseFrame",
+                                  QStringLiteral("zorv 9c c4 50 a3 b2 0000 1a2c 80 00 5e 60")},
+                    NormalizeCase{"TabsAndCarriageReturn",
+                                  QStringLiteral("\tZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60\r")},
+                    NormalizeCase{"OnlyBlanks", QStringLiteral("   ")}, NormalizeCase{"Empty", QString()},
+                    NormalizeCase{"EveryAsciiCharacter", EveryAsciiCharacter()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DecodeTest, FrameTextGroupsFields) {
     const tBeacon b = FrameFormat::Decode(u"ZORV123456789ABCDEF0123456789A");
     EXPECT_EQ(b.FrameText, u"ZORV 12 34 56 78 9A BCDE F012 34 56 78 9A");

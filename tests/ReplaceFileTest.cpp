@@ -328,4 +328,70 @@ TEST_F(ReplaceFileInFolder, ShortWriteInPlaceLeavesTheOldFile) {
 INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct UnchangedCase {
+    const char* name;
+    std::function<void(const Maker&)> make;
+    // 0 when the write must succeed, else the errno of the reason it gives.
+    int error;
+    // True when the file at kInfo must stay the very file it was.
+    bool kept;
+};
+
+void PrintTo(const UnchangedCase& c, std::ostream* os) { *os << c.name; }
+
+const UnchangedCase kUnchangedCases[] = {
+    {"SameBytesKept", [](const Maker& m) { m.File(kInfo, kReport, 0640); }, 0, true},
+    {"OtherBytesReplaced", [](const Maker& m) { m.File(kInfo, kOld, 0640); }, 0, false},
+    {"LongerFileReplaced", [](const Maker& m) { m.File(kInfo, kReport + "\r\n", 0640); }, 0, false},
+    {"ProtectedSameBytesReported", [](const Maker& m) { m.File(kInfo, kReport, 0444); }, EACCES, true},
+    {"HardLinkSameBytesReplaced",
+     [](const Maker& m) {
+         m.File("real.info", kReport, 0644);
+         m.HardLink(kInfo, "real.info");
+     },
+     0, false},
+    {"SymbolicLinkToSameBytesReplaced",
+     [](const Maker& m) {
+         m.File("real.info", kReport, 0644);
+         m.SymbolicLink(kInfo, "../real.info");
+     },
+     0, false},
+};
+
+class ReplaceFileIfChangedTest : public ReplaceFileInFolder,
+                                 public testing::WithParamInterface<UnchangedCase> {};
+
+// A file that already is what the replacement would make stays that file;
+// anything else goes the way of ReplaceFile, which the cases above check.
+TEST_P(ReplaceFileIfChangedTest, LeavesOnlyAFileThatAlreadyHoldsTheBytes) {
+    const UnchangedCase& c = GetParam();
+    ASSERT_TRUE(dir_.isValid());
+    const Maker maker(dir_.path(), false);
+    maker.Folder("box", 0755);
+    c.make(maker);
+    if (HasFatalFailure()) return;
+
+    const QByteArray infoName = QFile::encodeName(maker.Path(kInfo));
+    struct stat old {};
+    ASSERT_EQ(::lstat(infoName.constData(), &old), 0);
+    const auto before = Snapshot(dir_.path());
+    EXPECT_EQ(ReplaceFileIfChanged(maker.Path(kInfo), kReport).toStdString(), Reason(c.error).toStdString());
+
+    struct stat now {};
+    ASSERT_EQ(::lstat(infoName.constData(), &now), 0);
+    EXPECT_EQ(now.st_ino == old.st_ino, c.kept);
+    if (c.error) {
+        EXPECT_EQ(Snapshot(dir_.path()), before);
+    } else {
+        EXPECT_TRUE(S_ISREG(now.st_mode));
+        EXPECT_EQ(now.st_nlink, 1u);
+        QFile file(maker.Path(kInfo));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), kReport);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileIfChangedTest, testing::ValuesIn(kUnchangedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

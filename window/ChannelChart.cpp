@@ -14,7 +14,9 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -30,6 +32,12 @@ constexpr int kMaxMarkedPoints = 40;
 constexpr int kNearPoint = 6;
 // How long a readout may stay while the pointer rests near its point, in ms.
 constexpr int kReadoutTime = 10 * 60 * 1000;
+
+bool SameBits(const QList<double>& a, const QList<double>& b) {
+    return a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin(), [](double x, double y) {
+               return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+           });
+}
 
 }  // namespace
 
@@ -78,6 +86,11 @@ void ChannelChart::SetSeries(const QList<double>& values, const QStringList& lab
     // typing in the paste box mostly changes values, not the frame count:
     // measuring and placing every label again would be most of a keystroke.
     const bool rowsChanged = rowLabels != labels_;
+    // A keystroke in the paste box that changes no frame gives the same rows
+    // again; replacing the curve with itself would still have Qt Charts
+    // rebuild and stroke its whole path. Compared bit for bit: 0 and -0 are
+    // equal numbers but not the same value, and a NaN is the same as itself.
+    if (!rowsChanged && !updatePending_ && width() == rowAxisWidth_ && SameBits(values, values_)) return;
     values_ = values;
     labels_ = std::move(rowLabels);
     // One call carries the whole series, so the drawing follows at once.

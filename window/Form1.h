@@ -194,7 +194,8 @@ private:
     void ShowFrame(std::int16_t slot);
     void ClearFrameDisplay();
     void EndBusyPointer();
-    // Notes frames passed over and starts the load's info file with its header.
+    // Notes frames passed over; a load without frames starts its info file
+    // with the header (a frame's report replaces the whole file otherwise).
     void NoteLoad(const LoadResult& result);
     void UpdateNote();
     void UpdateLoadNote();

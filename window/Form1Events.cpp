@@ -236,6 +236,9 @@ void Form1::NoteLoad(const LoadResult& result) {
     KeepNearMisses(result);
     UpdateLoadNote();
     // Every load starts its info file with the header, which stays when the
-    // load found no frame; a frame shown next replaces it with its report.
-    ShowReportResult(store_.InfoPath, InfoFile::WriteHeader(store_.InfoPath));
+    // load found no frame. With a frame, the refresh that follows shows one
+    // (AfterLoadRefresh) and replaces the whole file with its report, and its
+    // note with the report's: writing the header first would only cost a
+    // second write of the file on every keystroke in the paste box.
+    if (store_.BeaconCount <= 0) ShowReportResult(store_.InfoPath, InfoFile::WriteHeader(store_.InfoPath));
 }

@@ -121,7 +121,9 @@ TEST_P(ChannelChartRepeat, RedrawsOnlyChangedRows) {
     ASSERT_EQ(chart.RowCount(), c.after.size());
     for (int row = 1; row <= chart.RowCount(); ++row) {
         EXPECT_EQ(std::signbit(chart.Value(row)), std::signbit(c.after[row - 1])) << row;
-        if (!std::isnan(c.after[row - 1])) EXPECT_EQ(chart.Value(row), c.after[row - 1]) << row;
+        if (!std::isnan(c.after[row - 1])) {
+            EXPECT_EQ(chart.Value(row), c.after[row - 1]) << row;
+        }
     }
     QList<QPointF> points;
     for (int row = 1; row <= c.after.size(); ++row)

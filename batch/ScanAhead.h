@@ -16,7 +16,7 @@
 // for) or that follows a live input reads with LogScanner itself.
 class ScanAhead {
 public:
-    static constexpr int kBatchFrames = 1024;
+    static constexpr int kBatchFrames = 4096;
     static constexpr int kBatches = 4;
 
     // Reads `in` to its end (on the second thread: nothing else may use it

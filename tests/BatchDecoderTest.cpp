@@ -1,4 +1,5 @@
 // Runs the real zorv1-decode binary and compares its output byte for byte.
+#include "batch/ScanAhead.h"
 #include "tests/support/BatchRun.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/QtPrinters.h"
@@ -220,8 +221,11 @@ TEST(BatchDecoderTest, FrameStopsReading) {
 // (the last one part full) and with lines that need the slow paths: a slashed
 // O, a lower-case frame and a Windows-1252 line.
 TEST(BatchDecoderTest, FileReadAheadGivesThePipesOutput) {
+    // More batches than are ever in flight, so the reading thread waits for
+    // the writing one too.
+    const int frames = ScanAhead::kBatchFrames * (ScanAhead::kBatches + 1) + 123;
     QByteArray log;
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < frames; ++i) {
         log += "qsb 599 ";
         log += QByteArray::number(i) + "\r\n";
         log += FrameLines::Frame(i % 256 + (i % 7 == 0 ? 0 : 1)).toLatin1() + "\r\n";
@@ -234,7 +238,7 @@ TEST(BatchDecoderTest, FileReadAheadGivesThePipesOutput) {
         ASSERT_EQ(piped.exitCode, 0);
         EXPECT_EQ(fromFile, piped.out) << format.toStdString();
     }
-    EXPECT_EQ(FromFile({"--csv"}, log).count('\n'), 1 + 5000 + 10);
+    EXPECT_EQ(FromFile({"--csv"}, log).count('\n'), 1 + frames + 2 * (frames / 1000 + 1));
 }
 
 // The report block of the worked example frame, as the window's info file holds it.

@@ -115,6 +115,33 @@ qint64 CountLineEnds(const char* p, const char* end, bool& afterCr) {
     return count;
 }
 
+static_assert(FrameFormat::kLength == 30, "UpperAsciiToUtf16 converts 30 characters");
+
+// The 30 ASCII bytes at `in` upper-cased (a-z only) into 30 UTF-16 units at
+// `out`: every frame line found goes through here.
+void UpperAsciiToUtf16(const char* in, char16_t* out) {
+#if defined(__SSE2__)
+    // Two overlapping blocks of 16 bytes, 0..15 and 14..29, each upper-cased
+    // and widened into two blocks of 8 units.
+    const __m128i beforeA = _mm_set1_epi8('a' - 1);
+    const __m128i afterZ = _mm_set1_epi8('z' + 1);
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i zero = _mm_setzero_si128();
+    for (const int at : {0, 14}) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+        const __m128i small = _mm_and_si128(_mm_cmpgt_epi8(v, beforeA), _mm_cmplt_epi8(v, afterZ));
+        v = _mm_sub_epi8(v, _mm_and_si128(small, caseBit));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#else
+    for (int i = 0; i < 30; ++i) {
+        const char c = in[i];
+        out[i] = char16_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+#endif
+}
+
 }  // namespace
 
 void LogScanner::CountLinesTo(const char* p) {
@@ -142,11 +169,7 @@ void LogScanner::EndLine(const char* lineEnd) {
             // so the kept bytes upper-cased are the normalised line.
             if (keptSize_ == static_cast<std::size_t>(FrameFormat::kLength)) {
                 frame_.resize(FrameFormat::kLength);
-                QChar* chars = frame_.data();
-                for (int i = 0; i < FrameFormat::kLength; ++i) {
-                    const char c = kept_[i];
-                    chars[i] = QChar(char16_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
-                }
+                UpperAsciiToUtf16(kept_, reinterpret_cast<char16_t*>(frame_.data()));
                 (*onFrame_)(frame_);
             }
         } else {

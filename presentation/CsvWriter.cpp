@@ -12,6 +12,49 @@
 #include <cstdio>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+static_assert(FrameFormat::kLength == 30, "PlainAscii reads 30 characters");
+
+// The 30 units at `chars` as bytes at `ascii`: true when every one is ASCII
+// and none needs quotes in a CSV cell (comma, double quote, CR, LF).
+bool PlainAscii(const char16_t* chars, char* ascii) {
+#if defined(__SSE2__)
+    // Units 0..15 and 14..29 in four blocks of 8. Any bit from 0x80 up in any
+    // unit means past ASCII; otherwise packing the units into bytes is exact.
+    const auto load = [&](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at)); };
+    const __m128i a = load(0), b = load(8), c = load(14), d = load(22);
+    const __m128i high =
+        _mm_and_si128(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), _mm_set1_epi16(-0x80));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
+    const __m128i first = _mm_packus_epi16(a, b);
+    const __m128i last = _mm_packus_epi16(c, d);
+    const auto quoted = [](__m128i v) {
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+        return _mm_movemask_epi8(hits);
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ascii), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ascii + 14), last);
+    return (quoted(first) | quoted(last)) == 0;
+#else
+    bool plain = true;
+    for (int i = 0; i < 30; ++i) {
+        const char16_t c = chars[i];
+        plain = plain && c < 0x80 && c != ',' && c != '"' && c != '\r' && c != '\n';
+        ascii[i] = static_cast<char>(c);
+    }
+    return plain;
+#endif
+}
+
+}  // namespace
+
 CsvWriter::CsvWriter() {
     const auto fields = FrameFormat::Fields();
     for (std::size_t f = 0; f < fields.size(); ++f) {
@@ -74,12 +117,16 @@ CsvWriter::CsvWriter() {
         if (f > 0) frameTextSource_.push_back(-1);
         for (int i = 0; i < fields[f].width; ++i) frameTextSource_.push_back(fields[f].first - 1 + i);
     }
-    // HexValue itself fills the table, so both ways of reading agree.
+    // HexValue itself fills the tables, so both ways of reading agree. A
+    // character is a digit where "1" and it read as more than the "1": the
+    // reading stops at the first character that is none.
     for (char16_t a = 0; a < 128; ++a) {
         for (char16_t b = 0; b < 128; ++b) {
             const char16_t pair[2] = {a, b};
             pairValue_[a][b] = static_cast<std::int16_t>(HexValue(QStringView(pair, 2)));
         }
+        const char16_t oneAndIt[2] = {u'1', a};
+        hexDigit_[a] = HexValue(QStringView(oneAndIt, 2)) != 1;
     }
 }
 
@@ -149,14 +196,23 @@ char* CsvWriter::PutStatus(char* out, std::int32_t word) const {
     return out;
 }
 
+std::int32_t CsvWriter::StatusWord(const char* chars, QStringView frameLine) const {
+    // Four digits read as two pairs: a 16-bit word, negative from 8000 on as
+    // HexValue reads four digits. Anything else (a letter past F, "0X",
+    // "&H") goes to HexValue itself.
+    if (frameLine.size() == 4 && hexDigit_[chars[0]] && hexDigit_[chars[1]] && hexDigit_[chars[2]] &&
+        hexDigit_[chars[3]]) {
+        const auto high = static_cast<unsigned>(pairValue_[chars[0]][chars[1]]);
+        const auto low = static_cast<unsigned>(pairValue_[chars[2]][chars[3]]);
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(high << 8 | low));
+    }
+    return HexValue(frameLine);
+}
+
 char* CsvWriter::AppendRow(char* out, std::uint64_t frameNumber, QStringView frameLine) {
     char ascii[32];
-    bool plain = plainRows_ && frameLine.size() == FrameFormat::kLength;
-    for (qsizetype i = 0; plain && i < frameLine.size(); ++i) {
-        const char16_t c = frameLine[i].unicode();
-        plain = c < 0x80 && c != ',' && c != '"' && c != '\r' && c != '\n';
-        ascii[i] = static_cast<char>(c);
-    }
+    const bool plain =
+        plainRows_ && frameLine.size() == FrameFormat::kLength && PlainAscii(frameLine.utf16(), ascii);
     return plain ? AppendPlainRow(out, frameNumber, frameLine, ascii)
                  : AppendGeneralRow(out, frameNumber, frameLine);
 }
@@ -176,7 +232,7 @@ char* CsvWriter::AppendPlainRow(char* out, std::uint64_t frameNumber, QStringVie
         }
     }
     const FrameFormat::Field& status = fields[statusField_];
-    out = PutStatus(out, HexValue(frameLine.mid(status.first - 1, status.width)));
+    out = PutStatus(out, StatusWord(ascii + status.first - 1, frameLine.mid(status.first - 1, status.width)));
     *out++ = ',';
     for (const int i : frameTextSource_) *out++ = i < 0 ? ' ' : ascii[i];
     *out++ = '\n';

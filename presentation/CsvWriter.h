@@ -74,6 +74,8 @@ private:
     };
     void Split(QStringView frameLine, Groups& groups) const;
     char* PutStatus(char* out, std::int32_t word) const;
+    // HexValue of the four characters of the status word at `chars`.
+    std::int32_t StatusWord(const char* chars, QStringView frameLine) const;
     // A line of printable ASCII with nothing to quote: straight from the bytes.
     char* AppendPlainRow(char* out, std::uint64_t frameNumber, QStringView frameLine,
                          const char* ascii) const;
@@ -82,6 +84,7 @@ private:
     std::array<std::array<TextSlot<32>, 256>, kGroups> numberTexts_;
     std::array<std::size_t, ChannelTable::kCount> channelField_{};  // frame field of each channel
     std::array<std::array<std::int16_t, 128>, 128> pairValue_;
+    std::array<bool, 128> hexDigit_{};  // read as a digit by HexValue
     std::size_t statusField_ = 0;
     std::vector<StatusGroup> statusGroups_;
     // The frame text ("ZORV 9C C4 ...") as positions in the frame line, -1 for

@@ -6,9 +6,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -29,8 +29,10 @@ bool ScanAhead::Scan(QIODevice& in, const LogScanner::FrameHandler& onFrame) {
     std::deque<Batch*> free;
     std::deque<Batch*> full;
     bool finished = false;  // the scan is over and its last batch is in `full`
-    std::vector<Batch> batches(kBatches);
-    for (Batch& batch : batches) free.push_back(&batch);
+    // Default-initialised, not zeroed: a batch's memory is touched only once
+    // frames fill it, so a small log costs no megabyte.
+    const std::unique_ptr<Batch[]> batches(new Batch[kBatches]);
+    for (int i = 0; i < kBatches; ++i) free.push_back(&batches[i]);
 
     bool read = true;
     std::thread scanning([&] {

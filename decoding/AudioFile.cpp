@@ -25,12 +25,12 @@ QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error));
 // the functions' types.
 struct Sndfile {
     SharedLibrary library{"libsndfile.so.1"};
-    decltype(&::sf_open_fd) sf_open_fd = library.Find<decltype(::sf_open_fd)>("sf_open_fd");
-    decltype(&::sf_close) sf_close = library.Find<decltype(::sf_close)>("sf_close");
-    decltype(&::sf_command) sf_command = library.Find<decltype(::sf_command)>("sf_command");
-    decltype(&::sf_readf_float) sf_readf_float = library.Find<decltype(::sf_readf_float)>("sf_readf_float");
-    decltype(&::sf_error) sf_error = library.Find<decltype(::sf_error)>("sf_error");
-    decltype(&::sf_strerror) sf_strerror = library.Find<decltype(::sf_strerror)>("sf_strerror");
+    SHARED_LIBRARY_FUNCTION(library, sf_open_fd);
+    SHARED_LIBRARY_FUNCTION(library, sf_close);
+    SHARED_LIBRARY_FUNCTION(library, sf_command);
+    SHARED_LIBRARY_FUNCTION(library, sf_readf_float);
+    SHARED_LIBRARY_FUNCTION(library, sf_error);
+    SHARED_LIBRARY_FUNCTION(library, sf_strerror);
 
     // Thread-safe: a decode may start on a worker thread.
     static const Sndfile& Get() {

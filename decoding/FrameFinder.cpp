@@ -236,7 +236,7 @@ const char* FrameFinder::Text(const char* p, const char* end) {
                 if (c == '\r' || c == '\n') return p;
                 ++p;
                 if (c == ' ') track.Blank();
-                else track.Char(c >= 'a' && c <= 'z' ? char16_t(c - 'a' + 'A') : char16_t(c));
+                else track.Char(FrameFormat::UpperAscii(c));
                 if (!queues_[main_].Empty()) {
                     Drain();
                     if (stopped_) return p;
@@ -291,7 +291,7 @@ void FrameFinder::NonAscii(unsigned char c) {
 
 void FrameFinder::FeedByte1252(FrameTrack& track, unsigned char c) {
     if (c == ' ') track.Blank();
-    else if (c < 0x80) track.Char(c >= 'a' && c <= 'z' ? char16_t(c - 'a' + 'A') : char16_t(c));
+    else if (c < 0x80) track.Char(FrameFormat::UpperAscii(c));
     else FeedCodePoint(track, Windows1252::ToChar(c).unicode());
 }
 

@@ -56,7 +56,7 @@ QString Normalize(QStringView line) {
         const char16_t c = ch.unicode();
         if (c >= 0x80) return NormalizeAny(line);
         if (c == u' ') continue;
-        *out++ = QChar(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c);
+        *out++ = QChar(UpperAscii(c));
     }
     text.truncate(out - text.constData());
     return text;

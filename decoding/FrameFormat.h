@@ -54,6 +54,10 @@ std::span<const Field> Fields();
 // ("Ø", also from a lower-case "ø") as the digit zero.
 QString Normalize(QStringView line);
 
+// An ASCII character upper-cased as Normalize does it: a-z become A-Z, every
+// other character stays. The fast paths above upper-case bytes with it.
+constexpr char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
+
 // A normalised line is a frame when it is exactly 30 characters long and
 // starts with "ZORV".
 bool IsFrameLine(QStringView normalized);

@@ -135,10 +135,7 @@ void UpperAsciiToUtf16(const char* in, char16_t* out) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(v, zero));
     }
 #else
-    for (int i = 0; i < 30; ++i) {
-        const char c = in[i];
-        out[i] = char16_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    }
+    for (int i = 0; i < 30; ++i) out[i] = FrameFormat::UpperAscii(static_cast<unsigned char>(in[i]));
 #endif
 }
 

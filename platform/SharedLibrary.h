@@ -36,3 +36,7 @@ private:
     void* handle_ = nullptr;
     std::string error_;
 };
+
+// A member holding the function `name` of the member SharedLibrary `library`,
+// typed by the header's declaration of it: the name is written once.
+#define SHARED_LIBRARY_FUNCTION(library, name) decltype(&::name) name = library.Find<decltype(::name)>(#name)

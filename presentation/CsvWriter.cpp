@@ -196,17 +196,17 @@ char* CsvWriter::PutStatus(char* out, std::int32_t word) const {
     return out;
 }
 
-std::int32_t CsvWriter::StatusWord(const char* chars, QStringView frameLine) const {
+std::int32_t CsvWriter::StatusWord(const char* chars, QStringView field) const {
     // Four digits read as two pairs: a 16-bit word, negative from 8000 on as
     // HexValue reads four digits. Anything else (a letter past F, "0X",
     // "&H") goes to HexValue itself.
-    if (frameLine.size() == 4 && hexDigit_[chars[0]] && hexDigit_[chars[1]] && hexDigit_[chars[2]] &&
+    if (field.size() == 4 && hexDigit_[chars[0]] && hexDigit_[chars[1]] && hexDigit_[chars[2]] &&
         hexDigit_[chars[3]]) {
         const auto high = static_cast<unsigned>(pairValue_[chars[0]][chars[1]]);
         const auto low = static_cast<unsigned>(pairValue_[chars[2]][chars[3]]);
         return static_cast<std::int16_t>(static_cast<std::uint16_t>(high << 8 | low));
     }
-    return HexValue(frameLine);
+    return HexValue(field);
 }
 
 char* CsvWriter::AppendRow(char* out, std::uint64_t frameNumber, QStringView frameLine) {

@@ -74,8 +74,9 @@ private:
     };
     void Split(QStringView frameLine, Groups& groups) const;
     char* PutStatus(char* out, std::int32_t word) const;
-    // HexValue of the four characters of the status word at `chars`.
-    std::int32_t StatusWord(const char* chars, QStringView frameLine) const;
+    // HexValue of the status word's field, whose characters are also at
+    // `chars` as bytes (the line is plain ASCII).
+    std::int32_t StatusWord(const char* chars, QStringView field) const;
     // A line of printable ASCII with nothing to quote: straight from the bytes.
     char* AppendPlainRow(char* out, std::uint64_t frameNumber, QStringView frameLine,
                          const char* ascii) const;

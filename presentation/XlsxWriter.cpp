@@ -20,26 +20,17 @@ QByteArray Utf8(QStringView text) { return text.toUtf8(); }
 // header's declarations give the functions' types.
 struct Xlsx {
     SharedLibrary library{"libxlsxwriter.so." LXW_SOVERSION};
-    decltype(&::workbook_new_opt) workbook_new_opt =
-        library.Find<decltype(::workbook_new_opt)>("workbook_new_opt");
-    decltype(&::workbook_add_worksheet) workbook_add_worksheet =
-        library.Find<decltype(::workbook_add_worksheet)>("workbook_add_worksheet");
-    decltype(&::workbook_add_format) workbook_add_format =
-        library.Find<decltype(::workbook_add_format)>("workbook_add_format");
-    decltype(&::format_set_num_format) format_set_num_format =
-        library.Find<decltype(::format_set_num_format)>("format_set_num_format");
-    decltype(&::lxw_workbook_free) lxw_workbook_free =
-        library.Find<decltype(::lxw_workbook_free)>("lxw_workbook_free");
-    decltype(&::lxw_strerror) lxw_strerror = library.Find<decltype(::lxw_strerror)>("lxw_strerror");
-    decltype(&::worksheet_set_column) worksheet_set_column =
-        library.Find<decltype(::worksheet_set_column)>("worksheet_set_column");
-    decltype(&::worksheet_write_string) worksheet_write_string =
-        library.Find<decltype(::worksheet_write_string)>("worksheet_write_string");
-    decltype(&::worksheet_write_number) worksheet_write_number =
-        library.Find<decltype(::worksheet_write_number)>("worksheet_write_number");
-    decltype(&::worksheet_write_datetime) worksheet_write_datetime =
-        library.Find<decltype(::worksheet_write_datetime)>("worksheet_write_datetime");
-    decltype(&::workbook_close) workbook_close = library.Find<decltype(::workbook_close)>("workbook_close");
+    SHARED_LIBRARY_FUNCTION(library, workbook_new_opt);
+    SHARED_LIBRARY_FUNCTION(library, workbook_add_worksheet);
+    SHARED_LIBRARY_FUNCTION(library, workbook_add_format);
+    SHARED_LIBRARY_FUNCTION(library, format_set_num_format);
+    SHARED_LIBRARY_FUNCTION(library, lxw_workbook_free);
+    SHARED_LIBRARY_FUNCTION(library, lxw_strerror);
+    SHARED_LIBRARY_FUNCTION(library, worksheet_set_column);
+    SHARED_LIBRARY_FUNCTION(library, worksheet_write_string);
+    SHARED_LIBRARY_FUNCTION(library, worksheet_write_number);
+    SHARED_LIBRARY_FUNCTION(library, worksheet_write_datetime);
+    SHARED_LIBRARY_FUNCTION(library, workbook_close);
 
     // Opened once, on first use, from whichever thread writes a workbook first.
     static const Xlsx& Get() {

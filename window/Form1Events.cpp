@@ -235,8 +235,8 @@ void Form1::NoteLoad(const LoadResult& result) {
     }
     KeepNearMisses(result);
     UpdateLoadNote();
-    // Every load starts its info file with the header, which stays when the
-    // load found no frame. With a frame, the refresh that follows shows one
+    // A load without frames starts its info file with the header, which
+    // stays. With a frame, the refresh that follows shows one
     // (AfterLoadRefresh) and replaces the whole file with its report, and its
     // note with the report's: writing the header first would only cost a
     // second write of the file on every keystroke in the paste box.

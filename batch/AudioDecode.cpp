@@ -80,6 +80,10 @@ int DecodeAudioToLog(const BatchOptions& options, QString& logPath) {
         Complain(QStringLiteral("interrupted: no log written"));
         return 130;
     }
+    if (!outcome.audioError.isEmpty()) {
+        Complain(outcome.audioError);
+        return 1;
+    }
     if (!outcome.logError.isEmpty()) {
         Complain(outcome.logError);
         return 1;

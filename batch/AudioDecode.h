@@ -14,6 +14,7 @@ struct BatchOptions;
 // (the log is then empty), a recording cut short and a clipped one.
 //
 // Returns the exit status: 0 with `logPath` set to the log written; 1 when
-// the recording cannot be read or the log cannot be written (with a message
-// on standard error); 130 when interrupted.
+// the recording cannot be read, has a sample rate the
+// decoder does not take, or the log cannot be written (with a message on
+// standard error); 130 when interrupted.
 int DecodeAudioToLog(const BatchOptions& options, QString& logPath);

@@ -59,6 +59,18 @@ Recording KeyFrame(int rate) {
     return recording;
 }
 
+// Samples as raw PCM, signed 16-bit little-endian.
+QByteArray Pcm16(const std::vector<float>& samples) {
+    QByteArray pcm;
+    pcm.reserve(static_cast<qsizetype>(2 * samples.size()));
+    for (const float sample : samples) {
+        const auto value = static_cast<qint16>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767));
+        pcm += static_cast<char>(value & 0xFF);
+        pcm += static_cast<char>((value >> 8) & 0xFF);
+    }
+    return pcm;
+}
+
 // The CSV rows after the header: time_utc and frame_text of each.
 std::vector<std::pair<QDateTime, QString>> Frames(const QByteArray& csv) {
     std::vector<std::pair<QDateTime, QString>> frames;
@@ -104,13 +116,7 @@ TEST(BatchAudioTest, FrameFromRawStream) {
     TempWorkingDir dir;
     ASSERT_TRUE(dir.IsValid());
     const Recording recording = KeyFrame(192000);
-    QByteArray pcm;
-    pcm.reserve(static_cast<qsizetype>(2 * recording.samples.size()));
-    for (const float sample : recording.samples) {
-        const auto value = static_cast<qint16>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767));
-        pcm += static_cast<char>(value & 0xFF);
-        pcm += static_cast<char>((value >> 8) & 0xFF);
-    }
+    const QByteArray pcm = Pcm16(recording.samples);
     const QDateTime before = QDateTime::currentDateTimeUtc();
     const BatchRun run = RunBatchDecoder(
         {QStringLiteral("--audio"), QStringLiteral("-"), QStringLiteral("--rate"), QStringLiteral("192000")},
@@ -184,5 +190,62 @@ TEST(BatchAudioTest, RawStreamLoggedInCurrentFolder) {
         << entries[0].toStdString();
     EXPECT_TRUE(run.err.contains("standard input: no text decoded in 1.0 s")) << run.err.toStdString();
 }
+
+struct RateCase {
+    const char* name;
+    bool stream;  // raw PCM on standard input with --rate, else a WAV file
+    int sampleRate;
+    int exitCode;
+    const char* told;  // stderr's first line after "zorv1-decode: NAME: "
+    friend void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BatchAudioRateTest : public testing::TestWithParam<RateCase> {};
+
+// A file and raw PCM at a rate the decoder takes are decoded (here a second
+// of silence: an empty log); at one it refuses, the run fails at once with
+// the reason, writes nothing and leaves no log.
+TEST_P(BatchAudioRateTest, RateOutsideTheDecodersIsRefused) {
+    const RateCase& c = GetParam();
+    TempWorkingDir dir;
+    ASSERT_TRUE(dir.IsValid());
+    const std::vector<float> silence(8000, 0.0f);
+    const QString wav = dir.FilePath(QStringLiteral("pass1.wav"));
+    if (!c.stream) {
+        ASSERT_TRUE(WriteAudio(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, c.sampleRate, 1, silence));
+    }
+    const BatchRun run = c.stream ? RunBatchDecoder({QStringLiteral("--audio"), QStringLiteral("-"),
+                                                     QStringLiteral("--rate"), QString::number(c.sampleRate)},
+                                                    Pcm16(silence))
+                                  : RunBatchDecoder({QStringLiteral("--audio"), wav});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    const QByteArray name = c.stream ? QByteArray("standard input") : QFile::encodeName(wav);
+    EXPECT_TRUE(run.err.startsWith("zorv1-decode: " + name + ": " + c.told)) << run.err.toStdString();
+    QStringList left = Entries(dir.Path());
+    left.removeAll(QStringLiteral("pass1.wav"));
+    if (c.exitCode == 0) {
+        EXPECT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+    } else {
+        EXPECT_EQ(run.err.count('\n'), 1);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(left, QStringList{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, BatchAudioRateTest,
+    testing::Values(
+        RateCase{"FileTooLow", false, 4000, 1,
+                 "sample rate 4000 Hz is too low: the tone band, up to 3050 Hz, needs at least 6100 Hz"},
+        RateCase{"FileLowest", false, 6100, 0, "no text decoded"},
+        RateCase{"FileTooHigh", false, 2147483647, 1,
+                 "sample rate 2147483647 Hz is too high: the decoder takes at most 384000 Hz"},
+        RateCase{"StreamOneHertz", true, 1, 1, "sample rate 1 Hz is too low"},
+        RateCase{"StreamTooLow", true, 6099, 1, "sample rate 6099 Hz is too low"},
+        RateCase{"StreamLowest", true, 6100, 0, "no text decoded"},
+        RateCase{"StreamUsual", true, 48000, 0, "no text decoded"},
+        RateCase{"StreamHighest", true, 384000, 0, "no text decoded"},
+        RateCase{"StreamTooHigh", true, 384001, 1, "sample rate 384001 Hz is too high"}),
+    [](const testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

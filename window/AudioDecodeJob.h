@@ -29,7 +29,7 @@ public:
         double progress = 0;  // 0..1 of the file; -1 while its length is unknown
     };
     struct Outcome {
-        QString audioError;  // why the audio could not be read, or ""
+        QString audioError;  // why the audio could not be read or decoded, or ""
         QString readError;   // why the reading stopped part way, or "": the log has what came before
         QString logError;    // why the log could not be written, or ""
         bool cancelled = false;

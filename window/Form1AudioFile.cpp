@@ -2,8 +2,8 @@
 // decoded on a worker thread while the audio view shows how far it has come,
 // then written as a time-stamped log beside the recording under a name no
 // file has yet, and loaded with the find-anywhere rule so the frames show
-// with their times. Cancel writes nothing; a file that is no audio writes
-// nothing and says why.
+// with their times. Cancel writes nothing; a file that is no audio, or one at
+// a sample rate the decoder does not take, writes nothing and says why.
 #include "window/Form1.h"
 
 #include "decoding/Module1.h"

@@ -45,6 +45,9 @@ RecordingDecoder::Outcome RecordingDecoder::Decode(AudioFile& audio, const QStri
         if (logFailed) break;
     }
     if (!logFailed) decoder.Finish();
+    // A run that failed leaves no empty log: only text decoded before the
+    // failure is worth one.
+    if (!logFailed && !outcome.readError.isEmpty() && log.Lines() == 0) return outcome;
     if (logFailed || !log.Finish()) {
         outcome.logError = log.ErrorString();
         return outcome;

@@ -16,9 +16,10 @@ class AudioFile;
 // The lines are timed from the recording's start where it tells one, else
 // from `runStart`. A recording at a sample rate the decoder does not take is
 // refused before anything is read or written. Reading that fails part way
-// ends the decoding but keeps what came before: the log is written and the
-// failure reported with it. A cancel, or a log that cannot be written, leaves
-// no log behind.
+// ends the decoding but keeps what came before: the log is written with the
+// text decoded up to the failure, and the failure reported with it; when no
+// text came before it, no log is written. A cancel, or a log that cannot be
+// written, leaves no log behind.
 class RecordingDecoder {
 public:
     struct Outcome {

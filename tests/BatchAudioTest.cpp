@@ -1,5 +1,6 @@
 // zorv1-decode --audio: the real binary on recordings made here.
 #include "decoding/CwKeyer.h"
+#include "presentation/RecordingDecoder.h"
 #include "tests/support/AudioWriting.h"
 #include "tests/support/BatchRun.h"
 #include "tests/support/FileBytes.h"
@@ -8,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -247,5 +249,73 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"StreamHighest", true, 384000, 0, "no text decoded"},
         RateCase{"StreamTooHigh", true, 384001, 1, "sample rate 384001 Hz is too high"}),
     [](const testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+
+struct CutCase {
+    const char* name;
+    const char* keyed;  // the text keyed before the cut
+    bool failing;       // a FLAC whose reading fails at the cut, else a WAV cut short
+    int exitCode;
+    const char* logged;    // the log's lines without their times, or nullptr: no log is left
+    const char* lastTold;  // a pattern for stderr's last line after "zorv1-decode: RECORDING: "
+    friend void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BatchAudioCutTest : public testing::TestWithParam<CutCase> {};
+
+// A recording whose reading fails part way keeps the text decoded before the
+// failure in its log; with no text before it, no log is left. A WAV cut short
+// is read as far as it goes without failing: its log stays, empty or not.
+TEST_P(BatchAudioCutTest, FailedReadingKeepsOnlyTextDecoded) {
+    const CutCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString audio =
+        dir.filePath(c.failing ? QStringLiteral("pass1.flac") : QStringLiteral("pass1.wav"));
+    CwKeyer::Settings settings;
+    settings.snrDb = 20;
+    CwKeyer keyer(settings);
+    keyer.Pause(0.7);
+    keyer.Key(c.keyed);
+    keyer.Pause(3);
+    std::vector<float> samples(static_cast<std::size_t>(std::ceil(keyer.QueuedSeconds() * 8000)));
+    samples.resize(keyer.Render(samples.data(), samples.size()));
+    if (c.failing) {
+        ASSERT_TRUE(WriteFlacFailingNearItsEnd(audio, 8000, samples, RecordingDecoder::kBlock));
+    } else {
+        // The header and all but the last second.
+        ASSERT_TRUE(WriteAudio(audio, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, samples));
+        QFile file(audio);
+        ASSERT_TRUE(file.resize(file.size() - 2 * 8000));
+    }
+
+    const BatchRun run = RunBatchDecoder({QStringLiteral("--audio"), audio});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    const QList<QByteArray> told = run.err.trimmed().split('\n');
+    const QRegularExpression last(QStringLiteral("^zorv1-decode: %1: %2")
+                                      .arg(QRegularExpression::escape(audio), QLatin1String(c.lastTold)));
+    EXPECT_TRUE(last.match(QString::fromLocal8Bit(told.back())).hasMatch()) << run.err.toStdString();
+    if (c.exitCode != 0) {
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    const QString log = dir.filePath(QStringLiteral("pass1.txt"));
+    if (c.logged == nullptr) {
+        EXPECT_EQ(Entries(dir.path()), QStringList{QFileInfo(audio).fileName()});
+    } else {
+        EXPECT_EQ(Entries(dir.path()).size(), 2);
+        const QString text =
+            QString::fromLatin1(FileBytes(log))
+                .remove(QRegularExpression(QStringLiteral("^\\S+ "), QRegularExpression::MultilineOption));
+        EXPECT_EQ(text, QLatin1String(c.logged));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, BatchAudioCutTest,
+    testing::Values(CutCase{"FlacFailingWithNothingDecoded", "", true, 1, nullptr,
+                            "no text decoded in [\\d.]+ s of audio before that; no log written$"},
+                    CutCase{"FlacFailingAfterAFrame", kFrame, true, 1,
+                            "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60\r\n", "cannot read the audio \\("},
+                    CutCase{"WavCutWithNothingDecoded", "", false, 0, "",
+                            "no text decoded in [\\d.]+ s of audio; wrote the empty log "}),
+    [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

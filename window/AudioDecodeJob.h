@@ -30,7 +30,8 @@ public:
     };
     struct Outcome {
         QString audioError;  // why the audio could not be read or decoded, or ""
-        QString readError;   // why the reading stopped part way, or "": the log has what came before
+        QString readError;   // why the reading stopped part way, or "": the log, if one was
+                             // written, has what came before
         QString logError;    // why the log could not be written, or ""
         bool cancelled = false;
         bool truncated = false;     // the file ends before its header says

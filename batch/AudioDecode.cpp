@@ -80,8 +80,20 @@ int DecodeAudioToLog(const BatchOptions& options, QString& logPath) {
         Complain(QStringLiteral("interrupted: no log written"));
         return 130;
     }
+    if (!outcome.audioError.isEmpty()) {
+        Complain(outcome.audioError);
+        return 1;
+    }
     if (!outcome.logError.isEmpty()) {
         Complain(outcome.logError);
+        return 1;
+    }
+    const QString seconds = QString::number(double(audio.SamplesRead()) / audio.SampleRate(), 'f', 1);
+    if (outcome.logPath.isEmpty()) {
+        // The reading failed before any text was decoded: nothing to keep.
+        Complain(outcome.readError);
+        Complain(QStringLiteral("%1: no text decoded in %2 s of audio before that; no log written")
+                     .arg(name, seconds));
         return 1;
     }
     logPath = outcome.logPath;
@@ -95,7 +107,6 @@ int DecodeAudioToLog(const BatchOptions& options, QString& logPath) {
         Complain(QStringLiteral("%1: %2% of the samples are at full scale (clipped); the text may be wrong")
                      .arg(name)
                      .arg(100.0 * audio.ClippedSamples() / values, 0, 'f', 1));
-    const QString seconds = QString::number(double(audio.SamplesRead()) / audio.SampleRate(), 'f', 1);
     const QString timing = outcome.startFromRun
                                ? QStringLiteral("timed from this run's start (the recording gives none)")
                                : QStringLiteral("timed from the recording's start");

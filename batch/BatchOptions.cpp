@@ -1,5 +1,7 @@
 #include "batch/BatchOptions.h"
 
+#include <limits>
+
 namespace {
 
 // "N is any positive integer however large": digits only, no sign, not zero.
@@ -45,7 +47,8 @@ bool ParseCount(const QString& text, int most, int& count) {
 
 // Takes an option with a value at args[i] when it is one; true when it was.
 bool ParseValueOption(const QStringList& args, qsizetype& i, BatchOptions& options, QString& error) {
-    static constexpr int kMaxRate = 1000000;
+    // Any rate that is a number: the decoder says which it takes.
+    static constexpr int kMaxRate = std::numeric_limits<int>::max();
     static constexpr int kMaxChannels = 64;
     const QString& arg = args[i];
     const auto is = [&](QStringView name) {

@@ -33,6 +33,8 @@ public:
     // reading; `name` names it in messages ("standard input").
     bool OpenRaw(QIODevice& device, int sampleRate, int channels, const QString& name);
 
+    // The name messages give the recording: its path, or the name OpenRaw got.
+    const QString& Name() const { return name_; }
     int SampleRate() const { return sampleRate_; }
     int Channels() const { return channels_; }
     // The frames (samples per channel) the file says it holds; -1 for a stream.

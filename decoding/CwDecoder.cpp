@@ -22,6 +22,10 @@ constexpr double kWaitSeconds = 2.0;
 constexpr float kLimit = 1e6f;
 constexpr double kFirstFilterSeconds = 0.04;
 
+// Below the lowest rate, the tone tracker's band would reach past the end of
+// its FFT; from the lowest rate up, the work rate is that rate or 8 kHz and more.
+static_assert(CwDecoder::kLowestSampleRate >= ToneTracker::kLowestWorkRate);
+
 }  // namespace
 
 // The chain: Decimator (to 8-16 kHz) -> ToneTracker (FFT, where the tone is)
@@ -148,28 +152,44 @@ void CwDecoder::State::Row() {
     handlers.spectrum(row);
 }
 
-CwDecoder::CwDecoder(int sampleRate) : state_(std::make_unique<State>(sampleRate, Handlers{})) {}
+std::string CwDecoder::RateProblem(int sampleRate) {
+    const std::string rate = "sample rate " + std::to_string(sampleRate) + " Hz";
+    if (sampleRate < kLowestSampleRate)
+        return rate + " is too low: the tone band, up to " + std::to_string(int(ToneTracker::kHighestHz)) +
+               " Hz, needs at least " + std::to_string(kLowestSampleRate) + " Hz";
+    if (sampleRate > kHighestSampleRate)
+        return rate + " is too high: the decoder takes at most " + std::to_string(kHighestSampleRate) +
+               " Hz, the highest rate of common sound cards";
+    return {};
+}
+
+CwDecoder::CwDecoder(int sampleRate) : rate_(sampleRate) {
+    if (RateProblem(rate_).empty()) state_ = std::make_unique<State>(rate_, Handlers{});
+}
 
 CwDecoder::~CwDecoder() = default;
 
-int CwDecoder::SampleRate() const { return state_->rate; }
+int CwDecoder::SampleRate() const { return rate_; }
 
 void CwDecoder::Begin(const Handlers& handlers) {
-    const int rate = state_->rate;
+    if (!state_) return;
     state_.reset();
-    state_ = std::make_unique<State>(rate, handlers);
+    state_ = std::make_unique<State>(rate_, handlers);
 }
 
-void CwDecoder::Feed(const float* samples, std::size_t count) { state_->Feed(samples, count); }
+void CwDecoder::Feed(const float* samples, std::size_t count) {
+    if (state_) state_->Feed(samples, count);
+}
 
 void CwDecoder::Finish() {
-    const std::vector<float> silence(static_cast<std::size_t>(kFlushSeconds * state_->rate), 0.0f);
+    if (!state_) return;
+    const std::vector<float> silence(static_cast<std::size_t>(kFlushSeconds * rate_), 0.0f);
     state_->Feed(silence.data(), silence.size());
     state_->reader.Finish();
 }
 
-double CwDecoder::ToneHz() const { return state_->ToneHz(); }
+double CwDecoder::ToneHz() const { return state_ ? state_->ToneHz() : 0; }
 
 double CwDecoder::WordsPerMinute() const {
-    return state_->reader.Settled() ? 1.2 / state_->reader.DotSeconds() : 0;
+    return state_ && state_->reader.Settled() ? 1.2 / state_->reader.DotSeconds() : 0;
 }

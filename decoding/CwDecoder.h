@@ -46,6 +46,19 @@ public:
         std::function<void(const SpectrumRow&)> spectrum;  // optional
     };
 
+    // The sample rates the decoder reads. Half the rate must lie above the
+    // band the tone is looked for in (up to 3,050 Hz), or the tone has no
+    // place in the audio. Above the highest rate of common sound cards, the
+    // work of bringing the audio down to the work rate grows with the rate
+    // and the tone gains nothing by it.
+    static constexpr int kLowestSampleRate = 6100;
+    static constexpr int kHighestSampleRate = 384000;
+    // Why audio at `sampleRate` cannot be decoded, ready to show ("sample rate
+    // 4000 Hz is too low: ..."); empty when it can.
+    static std::string RateProblem(int sampleRate);
+
+    // A decoder for a rate RateProblem refuses reads nothing: Feed and Finish
+    // hand over no text.
     explicit CwDecoder(int sampleRate);
     ~CwDecoder();
     CwDecoder(const CwDecoder&) = delete;
@@ -66,5 +79,6 @@ public:
 
 private:
     struct State;
-    std::unique_ptr<State> state_;
+    int rate_;
+    std::unique_ptr<State> state_;  // none for a rate refused
 };

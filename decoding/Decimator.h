@@ -3,11 +3,12 @@
 #include <cstddef>
 #include <vector>
 
-// Brings audio at any sample rate (8 to 192 kHz) down to a work rate of 8 to
-// 16 kHz, where everything up to 3 kHz (the band the beacon's tone is looked
-// for in) is kept and nothing above folds back onto it: a windowed-sinc
-// low-pass computed only at the samples kept. Working at the low rate is what
-// keeps the decoder fast whatever the sound card gives.
+// Brings audio at any sample rate the decoder takes (6.1 to 384 kHz) down to a
+// work rate of 8 to 16 kHz, where everything up to 3 kHz (the band the beacon's
+// tone is looked for in) is kept and nothing above folds back onto it: a
+// windowed-sinc low-pass computed only at the samples kept. Audio below 8 kHz
+// is taken as it is. Working at the low rate is what keeps the decoder fast
+// whatever the sound card gives.
 class Decimator {
 public:
     explicit Decimator(int sampleRate);

@@ -8,10 +8,6 @@
 
 namespace {
 
-// The band looked at: 300 to 3,000 Hz and a little room on either side, so
-// that a tone at an edge is still placed between two bins.
-constexpr double kLowestHz = 250;
-constexpr double kHighestHz = 3050;
 constexpr double kShortSeconds = 0.15;
 constexpr double kLongSeconds = 1.0;
 // The long average must stand this far above the band's median for a tone

@@ -16,6 +16,14 @@
 // the tone is carried on at its rate (a Doppler drift is smooth).
 class ToneTracker {
 public:
+    // The band looked at: 300 to 3,000 Hz and a little room on either side, so
+    // that a tone at an edge is still placed between two bins.
+    static constexpr double kLowestHz = 250;
+    static constexpr double kHighestHz = 3050;
+    // The lowest work rate: the FFT must reach the top of the band.
+    static constexpr double kLowestWorkRate = 2 * kHighestHz;
+
+    // `workRate` is kLowestWorkRate or more (CwDecoder makes sure of that).
     explicit ToneTracker(double workRate);
     ~ToneTracker();
     ToneTracker(const ToneTracker&) = delete;

@@ -3,6 +3,7 @@
 #include "decoding/AudioFile.h"
 #include "presentation/AudioLog.h"
 
+#include <string>
 #include <vector>
 
 RecordingDecoder::Outcome RecordingDecoder::Decode(AudioFile& audio, const QString& logName,
@@ -10,6 +11,10 @@ RecordingDecoder::Outcome RecordingDecoder::Decode(AudioFile& audio, const QStri
                                                    const CwDecoder::Handlers& handlers,
                                                    const AfterBlock& afterBlock) {
     Outcome outcome;
+    if (const std::string problem = CwDecoder::RateProblem(audio.SampleRate()); !problem.empty()) {
+        outcome.audioError = QStringLiteral("%1: %2").arg(audio.Name(), QString::fromStdString(problem));
+        return outcome;
+    }
     outcome.startFromRun = !audio.StartTime().isValid();
     AudioLog log(logName, outcome.startFromRun ? runStart : audio.StartTime(), AudioLog::Mode::WholeFile);
     if (!log.Open()) {
@@ -40,6 +45,9 @@ RecordingDecoder::Outcome RecordingDecoder::Decode(AudioFile& audio, const QStri
         if (logFailed) break;
     }
     if (!logFailed) decoder.Finish();
+    // A run that failed leaves no empty log: only text decoded before the
+    // failure is worth one.
+    if (!logFailed && !outcome.readError.isEmpty() && log.Lines() == 0) return outcome;
     if (logFailed || !log.Finish()) {
         outcome.logError = log.ErrorString();
         return outcome;

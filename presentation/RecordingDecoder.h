@@ -14,16 +14,20 @@ class AudioFile;
 // under a free name once the recording has been read.
 //
 // The lines are timed from the recording's start where it tells one, else
-// from `runStart`. Reading that fails part way ends the decoding but keeps
-// what came before: the log is written and the failure reported with it. A
-// cancel, or a log that cannot be written, leaves no log behind.
+// from `runStart`. A recording at a sample rate the decoder does not take is
+// refused before anything is read or written. Reading that fails part way
+// ends the decoding but keeps what came before: the log is written with the
+// text decoded up to the failure, and the failure reported with it; when no
+// text came before it, no log is written. A cancel, or a log that cannot be
+// written, leaves no log behind.
 class RecordingDecoder {
 public:
     struct Outcome {
-        QString logPath;    // the log written, or "" when none was
-        qint64 lines = 0;   // of text in it
-        QString readError;  // the reading failed part way: why
-        QString logError;   // no log could be written: why
+        QString logPath;     // the log written, or "" when none was
+        qint64 lines = 0;    // of text in it
+        QString audioError;  // the recording cannot be decoded at all: why
+        QString readError;   // the reading failed part way: why
+        QString logError;    // no log could be written: why
         bool cancelled = false;
         bool startFromRun = false;  // the recording tells no start
     };

@@ -1,5 +1,6 @@
 // zorv1-decode --audio: the real binary on recordings made here.
 #include "decoding/CwKeyer.h"
+#include "presentation/RecordingDecoder.h"
 #include "tests/support/AudioWriting.h"
 #include "tests/support/BatchRun.h"
 #include "tests/support/FileBytes.h"
@@ -8,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -59,6 +61,18 @@ Recording KeyFrame(int rate) {
     return recording;
 }
 
+// Samples as raw PCM, signed 16-bit little-endian.
+QByteArray Pcm16(const std::vector<float>& samples) {
+    QByteArray pcm;
+    pcm.reserve(static_cast<qsizetype>(2 * samples.size()));
+    for (const float sample : samples) {
+        const auto value = static_cast<qint16>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767));
+        pcm += static_cast<char>(value & 0xFF);
+        pcm += static_cast<char>((value >> 8) & 0xFF);
+    }
+    return pcm;
+}
+
 // The CSV rows after the header: time_utc and frame_text of each.
 std::vector<std::pair<QDateTime, QString>> Frames(const QByteArray& csv) {
     std::vector<std::pair<QDateTime, QString>> frames;
@@ -104,13 +118,7 @@ TEST(BatchAudioTest, FrameFromRawStream) {
     TempWorkingDir dir;
     ASSERT_TRUE(dir.IsValid());
     const Recording recording = KeyFrame(192000);
-    QByteArray pcm;
-    pcm.reserve(static_cast<qsizetype>(2 * recording.samples.size()));
-    for (const float sample : recording.samples) {
-        const auto value = static_cast<qint16>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767));
-        pcm += static_cast<char>(value & 0xFF);
-        pcm += static_cast<char>((value >> 8) & 0xFF);
-    }
+    const QByteArray pcm = Pcm16(recording.samples);
     const QDateTime before = QDateTime::currentDateTimeUtc();
     const BatchRun run = RunBatchDecoder(
         {QStringLiteral("--audio"), QStringLiteral("-"), QStringLiteral("--rate"), QStringLiteral("192000")},
@@ -184,5 +192,130 @@ TEST(BatchAudioTest, RawStreamLoggedInCurrentFolder) {
         << entries[0].toStdString();
     EXPECT_TRUE(run.err.contains("standard input: no text decoded in 1.0 s")) << run.err.toStdString();
 }
+
+struct RateCase {
+    const char* name;
+    bool stream;  // raw PCM on standard input with --rate, else a WAV file
+    int sampleRate;
+    int exitCode;
+    const char* told;  // stderr's first line after "zorv1-decode: NAME: "
+    friend void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BatchAudioRateTest : public testing::TestWithParam<RateCase> {};
+
+// A file and raw PCM at a rate the decoder takes are decoded (here a second
+// of silence: an empty log); at one it refuses, the run fails at once with
+// the reason, writes nothing and leaves no log.
+TEST_P(BatchAudioRateTest, RateOutsideTheDecodersIsRefused) {
+    const RateCase& c = GetParam();
+    TempWorkingDir dir;
+    ASSERT_TRUE(dir.IsValid());
+    const std::vector<float> silence(8000, 0.0f);
+    const QString wav = dir.FilePath(QStringLiteral("pass1.wav"));
+    if (!c.stream) {
+        ASSERT_TRUE(WriteAudio(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, c.sampleRate, 1, silence));
+    }
+    const BatchRun run = c.stream ? RunBatchDecoder({QStringLiteral("--audio"), QStringLiteral("-"),
+                                                     QStringLiteral("--rate"), QString::number(c.sampleRate)},
+                                                    Pcm16(silence))
+                                  : RunBatchDecoder({QStringLiteral("--audio"), wav});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    const QByteArray name = c.stream ? QByteArray("standard input") : QFile::encodeName(wav);
+    EXPECT_TRUE(run.err.startsWith("zorv1-decode: " + name + ": " + c.told)) << run.err.toStdString();
+    QStringList left = Entries(dir.Path());
+    left.removeAll(QStringLiteral("pass1.wav"));
+    if (c.exitCode == 0) {
+        EXPECT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+    } else {
+        EXPECT_EQ(run.err.count('\n'), 1);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(left, QStringList{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, BatchAudioRateTest,
+    testing::Values(
+        RateCase{"FileTooLow", false, 4000, 1,
+                 "sample rate 4000 Hz is too low: the tone band, up to 3050 Hz, needs at least 6100 Hz"},
+        RateCase{"FileLowest", false, 6100, 0, "no text decoded"},
+        RateCase{"FileTooHigh", false, 2147483647, 1,
+                 "sample rate 2147483647 Hz is too high: the decoder takes at most 384000 Hz"},
+        RateCase{"StreamOneHertz", true, 1, 1, "sample rate 1 Hz is too low"},
+        RateCase{"StreamTooLow", true, 6099, 1, "sample rate 6099 Hz is too low"},
+        RateCase{"StreamLowest", true, 6100, 0, "no text decoded"},
+        RateCase{"StreamUsual", true, 48000, 0, "no text decoded"},
+        RateCase{"StreamHighest", true, 384000, 0, "no text decoded"},
+        RateCase{"StreamTooHigh", true, 384001, 1, "sample rate 384001 Hz is too high"}),
+    [](const testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+
+struct CutCase {
+    const char* name;
+    const char* keyed;  // the text keyed before the cut
+    bool failing;       // a FLAC whose reading fails at the cut, else a WAV cut short
+    int exitCode;
+    const char* logged;    // the log's lines without their times, or nullptr: no log is left
+    const char* lastTold;  // a pattern for stderr's last line after "zorv1-decode: RECORDING: "
+    friend void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BatchAudioCutTest : public testing::TestWithParam<CutCase> {};
+
+// A recording whose reading fails part way keeps the text decoded before the
+// failure in its log; with no text before it, no log is left. A WAV cut short
+// is read as far as it goes without failing: its log stays, empty or not.
+TEST_P(BatchAudioCutTest, FailedReadingKeepsOnlyTextDecoded) {
+    const CutCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString audio =
+        dir.filePath(c.failing ? QStringLiteral("pass1.flac") : QStringLiteral("pass1.wav"));
+    CwKeyer::Settings settings;
+    settings.snrDb = 20;
+    CwKeyer keyer(settings);
+    keyer.Pause(0.7);
+    keyer.Key(c.keyed);
+    keyer.Pause(3);
+    std::vector<float> samples(static_cast<std::size_t>(std::ceil(keyer.QueuedSeconds() * 8000)));
+    samples.resize(keyer.Render(samples.data(), samples.size()));
+    if (c.failing) {
+        ASSERT_TRUE(WriteFlacFailingNearItsEnd(audio, 8000, samples, RecordingDecoder::kBlock));
+    } else {
+        // The header and all but the last second.
+        ASSERT_TRUE(WriteAudio(audio, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, samples));
+        QFile file(audio);
+        ASSERT_TRUE(file.resize(file.size() - 2 * 8000));
+    }
+
+    const BatchRun run = RunBatchDecoder({QStringLiteral("--audio"), audio});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    const QList<QByteArray> told = run.err.trimmed().split('\n');
+    const QRegularExpression last(QStringLiteral("^zorv1-decode: %1: %2")
+                                      .arg(QRegularExpression::escape(audio), QLatin1String(c.lastTold)));
+    EXPECT_TRUE(last.match(QString::fromLocal8Bit(told.back())).hasMatch()) << run.err.toStdString();
+    if (c.exitCode != 0) {
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    const QString log = dir.filePath(QStringLiteral("pass1.txt"));
+    if (c.logged == nullptr) {
+        EXPECT_EQ(Entries(dir.path()), QStringList{QFileInfo(audio).fileName()});
+    } else {
+        EXPECT_EQ(Entries(dir.path()).size(), 2);
+        const QString text =
+            QString::fromLatin1(FileBytes(log))
+                .remove(QRegularExpression(QStringLiteral("^\\S+ "), QRegularExpression::MultilineOption));
+        EXPECT_EQ(text, QLatin1String(c.logged));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, BatchAudioCutTest,
+    testing::Values(CutCase{"FlacFailingWithNothingDecoded", "", true, 1, nullptr,
+                            "no text decoded in [\\d.]+ s of audio before that; no log written$"},
+                    CutCase{"FlacFailingAfterAFrame", kFrame, true, 1,
+                            "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60\r\n", "cannot read the audio \\("},
+                    CutCase{"WavCutWithNothingDecoded", "", false, 0, "",
+                            "no text decoded in [\\d.]+ s of audio; wrote the empty log "}),
+    [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

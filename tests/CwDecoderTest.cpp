@@ -133,6 +133,64 @@ INSTANTIATE_TEST_SUITE_P(
                     RecordingCase{"HardClipped", 8000, 20, 600, 0, 0.1, 10, 0, 1.0f, kTwoFrames}),
     [](const testing::TestParamInfo<RecordingCase>& info) { return std::string(info.param.name); });
 
+struct RateCase {
+    const char* name;
+    int sampleRate;
+    const char* problem;  // what RateProblem says; "" for a rate taken
+    friend void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CwDecoderRateTest : public testing::TestWithParam<RateCase> {};
+
+// A rate the decoder takes reads a frame keyed near the top of the band; one
+// it refuses is told why, and a decoder made for it anyway reads nothing
+// (below the lowest rate, the band would reach past the end of the FFT).
+TEST_P(CwDecoderRateTest, TakesTheRatesTheToneBandFitsIn) {
+    const RateCase& c = GetParam();
+    EXPECT_EQ(CwDecoder::RateProblem(c.sampleRate), c.problem);
+    CwKeyer::Settings settings;
+    settings.pitchHz = 2950;
+    settings.snrDb = 20;
+    settings.sampleRate = *c.problem ? 8000 : c.sampleRate;
+    const std::vector<float> samples = Record(settings, kFrame);
+    CwDecoder decoder(c.sampleRate);
+    Decoded decoded;
+    int rows = 0;
+    decoder.Begin({
+        .character = [&](const CwDecoder::Character& ch) { decoded.characters.push_back(ch); },
+        .line = [&](const CwDecoder::Line& line) { decoded.lines.push_back(line.text); },
+        .spectrum = [&](const CwDecoder::SpectrumRow&) { ++rows; },
+    });
+    decoder.Feed(samples.data(), samples.size());
+    decoder.Finish();
+    if (*c.problem) {
+        EXPECT_TRUE(decoded.characters.empty());
+        EXPECT_TRUE(decoded.lines.empty());
+        EXPECT_EQ(rows, 0);
+        EXPECT_EQ(decoder.ToneHz(), 0);
+    } else {
+        EXPECT_EQ(decoded.lines, std::vector<std::string>{kFrame});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, CwDecoderRateTest,
+    testing::Values(
+        RateCase{"OneHertz", 1,
+                 "sample rate 1 Hz is too low: the tone band, up to 3050 Hz, needs at least 6100 Hz"},
+        RateCase{"Telephone4000", 4000,
+                 "sample rate 4000 Hz is too low: the tone band, up to 3050 Hz, needs at least 6100 Hz"},
+        RateCase{"JustBelowLowest", 6099,
+                 "sample rate 6099 Hz is too low: the tone band, up to 3050 Hz, needs at least 6100 Hz"},
+        RateCase{"Lowest", 6100, ""}, RateCase{"Usual48000", 48000, ""}, RateCase{"Highest", 384000, ""},
+        RateCase{"JustAboveHighest", 384001,
+                 "sample rate 384001 Hz is too high: the decoder takes at most 384000 Hz, the highest rate "
+                 "of common sound cards"},
+        RateCase{"LargestInt", 2147483647,
+                 "sample rate 2147483647 Hz is too high: the decoder takes at most 384000 Hz, the highest "
+                 "rate of common sound cards"}),
+    [](const testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+
 // Any split of the samples into Feed calls gives the same characters at the
 // same times.
 TEST(CwDecoderTest, PiecesReadAsTheWhole) {

@@ -2,6 +2,7 @@
 // thread into a log beside it, loaded with the frames' times; bad recordings
 // told about with nothing written over; Cancel writing nothing.
 #include "decoding/Module1.h"
+#include "presentation/RecordingDecoder.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/KeyedAudio.h"
@@ -134,6 +135,17 @@ bool Truncated(const QString& path) {
     return KeyedAudio::WriteWav(path, KeyedAudio::Record(KeyedAudio::kFrame)) && file.resize(file.size() / 2);
 }
 
+// At a sample rate the decoder does not take.
+bool RateTooLow(const QString& path) {
+    return WriteAudio(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4000, 1, std::vector<float>(4000, 0.0f));
+}
+// A FLAC file (under the name pass.wav: libsndfile goes by the contents) of
+// noise, cut short so that its reading fails before any text is decoded.
+bool FailingBeforeAnyText(const QString& path) {
+    return WriteFlacFailingNearItsEnd(path, KeyedAudio::kSampleRate, KeyedAudio::Record(std::string()),
+                                      RecordingDecoder::kBlock);
+}
+
 class Form1BadRecordingTest : public Form1AudioFileTest, public testing::WithParamInterface<BadRecording> {};
 
 // Whatever the recording, no file is written over and the window keeps what
@@ -167,7 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecording{"NotAudio", NotAudio, "pass.wav: not an audio file libsndfile can read", false, true},
         BadRecording{"Silence", Silence, "No text was decoded from", true, false},
         BadRecording{"NoBeacon", NoBeacon, "but it holds no beacon frame", true, false},
-        BadRecording{"Truncated", Truncated, "pass.wav ends before its header says it should", true, false}),
+        BadRecording{"Truncated", Truncated, "pass.wav ends before its header says it should", true, false},
+        BadRecording{"RateTooLow", RateTooLow,
+                     "pass.wav: sample rate 4000 Hz is too low: the tone band, up to 3050 Hz, needs at least "
+                     "6100 Hz. No log was written.",
+                     false, true},
+        BadRecording{"FailingBeforeAnyText", FailingBeforeAnyText,
+                     "before any text was decoded. No log was written.", false, true}),
     [](const testing::TestParamInfo<BadRecording>& info) { return info.param.name; });
 
 // Cancelled while it shows its progress: no log, the window as it was.

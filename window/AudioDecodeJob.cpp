@@ -80,6 +80,7 @@ void AudioDecodeJob::Decode(AudioFile& file) {
             }
             return !cancel_;
         });
+    outcome_.audioError = result.audioError;
     outcome_.cancelled = result.cancelled;
     outcome_.startGuessed = result.startFromRun;
     outcome_.readError = result.readError;

@@ -29,8 +29,9 @@ public:
         double progress = 0;  // 0..1 of the file; -1 while its length is unknown
     };
     struct Outcome {
-        QString audioError;  // why the audio could not be read, or ""
-        QString readError;   // why the reading stopped part way, or "": the log has what came before
+        QString audioError;  // why the audio could not be read or decoded, or ""
+        QString readError;   // why the reading stopped part way, or "": the log, if one was
+                             // written, has what came before
         QString logError;    // why the log could not be written, or ""
         bool cancelled = false;
         bool truncated = false;     // the file ends before its header says

@@ -2,8 +2,9 @@
 // decoded on a worker thread while the audio view shows how far it has come,
 // then written as a time-stamped log beside the recording under a name no
 // file has yet, and loaded with the find-anywhere rule so the frames show
-// with their times. Cancel writes nothing; a file that is no audio writes
-// nothing and says why.
+// with their times. Cancel writes nothing; a file that is no audio, one at a
+// sample rate the decoder does not take, and one whose reading fails before
+// any text is decoded write nothing and say why.
 #include "window/Form1.h"
 
 #include "decoding/Module1.h"
@@ -74,6 +75,14 @@ void Form1::DecodeFinished() {
         TellOperator(windowTitle(), QStringLiteral("The text decoded from %1 could not be written: %2. "
                                                    "No log was written.")
                                         .arg(audio, outcome.logError));
+        return;
+    }
+    if (outcome.logPath.isEmpty()) {
+        // The reading failed before any text came: an empty log would tell nothing.
+        finish(QStringLiteral("Not decoded: no log was written."));
+        TellOperator(windowTitle(), QStringLiteral("Reading %1 failed part way (%2) before any text was "
+                                                   "decoded. No log was written.")
+                                        .arg(audio, outcome.readError));
         return;
     }
 

@@ -98,6 +98,7 @@ void FrameFinder::Begin(const Handlers& handlers) {
     line_ = FrameTrack::Line{};
     haveDate_ = false;
     lastDay_ = 0;
+    lastMSecs_ = 0;
     utf8_.Reset();
     for (int i = 0; i < 2; ++i) {
         queues_[i].Clear();
@@ -207,9 +208,12 @@ void FrameFinder::SetLineTime(const TimeStamp::Reading& stamp) {
     if (stamp.HasDate()) {
         lastDay_ = TimeStamp::DaysSinceEpoch(stamp.year, stamp.month, stamp.day);
         haveDate_ = true;
+    } else if (haveDate_ && stamp.MSecsOfDay() < lastMSecs_ - lastDay_ * kMSecsPerDay) {
+        ++lastDay_;  // earlier than the last time of that date: past midnight
     }
     line_.hasTime = haveDate_;
     line_.msecs = lastDay_ * kMSecsPerDay + stamp.MSecsOfDay();
+    lastMSecs_ = line_.msecs;
 }
 
 void FrameFinder::EndLine() {

@@ -26,8 +26,10 @@
 // Time stamps: a stamp at the start of a line (TimeStamp::Read, after any
 // blanks, with its separator) is taken off the line. The line's time is the
 // stamp's; a stamp without a date takes the date of the nearest earlier line
-// whose stamp had one (the day does not roll over at midnight), and without
-// such a line the time is unknown. A line without a stamp has no time.
+// whose stamp had one, and without such a line the time is unknown. A time
+// without a date that is earlier than the time of the last stamped line
+// before it is on the next day (a pass that goes on past 00:00 UTC). A line
+// without a stamp has no time.
 //
 // Frames: the text of the log (stamps taken off) is normalised as
 // FrameFormat::Normalize does (upper-cased, slashed O read as zero, blanks
@@ -129,7 +131,8 @@ private:
     int stampSize_ = 0;
     FrameTrack::Line line_;
     bool haveDate_ = false;
-    qint64 lastDay_ = 0;  // days since 1970 of the nearest earlier dated line
+    qint64 lastDay_ = 0;    // days since 1970 of the date that the last stamp gave or kept
+    qint64 lastMSecs_ = 0;  // the time of the last stamped line, when haveDate_
     Utf8Decoder utf8_;
     // One track while the reading of the line is settled; two (UTF-8 in
     // main_, Windows-1252 in the other) while it is not.

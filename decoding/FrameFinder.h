@@ -34,9 +34,12 @@
 // Frames: the text of the log (stamps taken off) is normalised as
 // FrameFormat::Normalize does (upper-cased, slashed O read as zero, blanks
 // taken out) and line breaks are taken out too, so that the log becomes one run
-// of characters. A frame starts at any "ZORV" in that run (the marker itself
-// may be broken by blanks or a line break) and is the marker and the 26
-// characters after it; what comes after those is not part of it. The 30
+// of characters. A tab is a blank. Any other control character (U+0000 to
+// U+001F, U+007F) ends a line as a line break does, for the frames only (the
+// line numbers and stamps go by CR and LF): it never stands in a frame. A
+// frame starts at any "ZORV" in that run (the marker itself may be broken by
+// blanks or a line break) and is the marker and the 26 characters after it;
+// what comes after those is not part of it. The 30
 // characters are handed over, the text FrameFormat::Decode takes, with the
 // frame's FrameOrigin: its 1-based number among the frames found, the 1-based
 // line where its marker starts, and that line's time.

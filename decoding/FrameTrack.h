@@ -92,6 +92,8 @@ public:
         if (gap_ == Gap::None) gap_ = Gap::Blank;
         if (state_ == State::Trailing && held_ == 0) EndTrailing();
     }
+    // The end of a line (for the frame rule; FrameFinder also ends one at a
+    // control character).
     void LineBreak() {
         gap_ = Gap::Wrap;
         if (state_ == State::Trailing && held_ == 0) EndTrailing();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <vector>
 
@@ -227,6 +228,26 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"DateGivenAgainAfterMidnight",
                  "2026-12-12T23:59:59Z qsb\n000000Z qsb\n2026-12-12T23:00:00Z qsb\n23:30:00 " + kSpaced,
                  {FrameAt(1, 4, kFrame, "2026-12-12T23:30:00.000Z")}},
+        // Control characters: a tab is a blank, any other ends a line for the
+        // frames (not for the line numbers); none stands in a frame.
+        FindCase{
+            "NulsAfterFrame", kSpaced + QByteArray("\0\0\0\n", 4) + kSpaced, {FrameAt(1, 1), FrameAt(2, 2)}},
+        FindCase{"NulsAfterFrameMidLine", "qsb " + kSpaced + QByteArray("\0\0\0", 3), {FrameAt(1, 1)}},
+        FindCase{"ControlsInsideCompactFrame",
+                 "Z\x01O\x02R\x03V9C\x04"
+                 "C450A3\x7F"
+                 "B2\x1B"
+                 "00001A2C80005E60\x7F",
+                 {FrameAt(1, 1)}},
+        FindCase{"ControlInsideFieldIsALineBreak",
+                 "qsb ZORV 9C C4 5\x07"
+                 "0 A3 B2 0000 1A2C 80 00 5E 60 k",
+                 {FrameAt(1, 1)}},
+        FindCase{"TabsAreBlanks",
+                 "qsb\tZORV\t9C\tC4\t50\tA3\tB2\t0000\t1A2C\t80\t00\t5E\t60\tqsb",
+                 {FrameAt(1, 1)}},
+        FindCase{
+            "ControlsCountNoLines", "\x0B\x0C" + kSpaced + "\n" + kSpaced, {FrameAt(1, 1), FrameAt(2, 2)}},
         FindCase{"Empty", "", {}}, FindCase{"NoiseOnly", "qsb\n5nn tu\r\n\xE4\xF6\xFC\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -279,6 +300,16 @@ QByteArray RandomLog(std::mt19937& random) {
         "0",
         "5E 60",
         "\t",
+        // Frames of their own with odd blanks or "ZORV" inside, control
+        // characters, the satellite's name, times past midnight.
+        "ZORV 9C C4 5 0 A3 B2 ZORV 1A2C 80 00 ZO RV",
+        QByteArray("\0", 1),
+        "\x01",
+        "\x7F",
+        "*** ZORV-I pass ",
+        "de zorv1 = ar",
+        "2026-12-31T23:59:59Z ",
+        "000000Z ",
     };
     static const QByteArray kEnds[] = {"\n", "\r\n", "\r", ""};
     QByteArray log;
@@ -290,11 +321,35 @@ QByteArray RandomLog(std::mt19937& random) {
     return log;
 }
 
+// What a run hands over keeps its rules: frames of 30 characters that start
+// with "ZORV" and hold no control character, numbered 1, 2, 3..., in the order
+// of their lines.
+void ExpectWithinRules(const Outcome& run) {
+    qint64 number = 0;
+    qint64 lastLine = 1;
+    for (const QString& event : run.events) {
+        const bool frame = event.startsWith(u'#');
+        const qint64 line = event.section(u' ', frame ? 2 : 1, frame ? 2 : 1).remove(u':').toLongLong();
+        EXPECT_GE(line, lastLine) << event.toStdString();
+        lastLine = line;
+        if (!frame) continue;
+        EXPECT_EQ(event.section(u' ', 0, 0), QStringLiteral("#%1").arg(++number));
+        const QString text = event.section(u' ', 4);
+        EXPECT_EQ(text.size(), FrameFormat::kLength) << event.toStdString();
+        EXPECT_TRUE(text.startsWith(u"ZORV")) << event.toStdString();
+        EXPECT_FALSE(std::any_of(text.begin(), text.end(), [](QChar c) {
+            return c.category() == QChar::Other_Control && c.unicode() < 0x80;
+        })) << event.toStdString();
+    }
+    EXPECT_LE(run.peakPending, FrameFinder::kMaxPendingEvents);
+}
+
 TEST(FrameFinderTest, RandomLogsWholeAndInPieces) {
     std::mt19937 random(5);
     for (int round = 0; round < 400; ++round) {
         const QByteArray log = RandomLog(random);
         const Outcome whole = Find(log);
+        ExpectWithinRules(whole);
         ASSERT_EQ(Find(log, {1}).events, whole.events) << round << " " << log.toStdString();
         ASSERT_EQ(Find(log, RandomPieces(random, log.size())).events, whole.events) << round;
     }

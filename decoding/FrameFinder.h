@@ -45,7 +45,13 @@
 // line where its marker starts, and that line's time.
 //
 // Near misses are told, each with the line where its marker starts, and never
-// decoded:
+// decoded, where what follows the marker starts like a frame: with the first
+// field's two hexadecimal digits, side by side where they stand right against
+// the marker, or split by a blank or line break where one follows the marker
+// (a lost digit: "ZORV 9 C4 ..."), where a single digit before the next
+// marker or the end will do too (FrameTrack::StartsLikeFrame). So the
+// satellite's name in a header or a greeting ("ZORV-I pass", "de zorv1",
+// "zorv1 bcn", "de zorv" before a frame) is no near miss. They are:
 // - a marker followed by fewer than 26 characters before the next marker or
 //   the end of the log ("line 14: 23 characters after ZORV");
 // - in a copy that keeps the blanks, a field of the wrong width ("line 20:

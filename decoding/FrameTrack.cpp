@@ -6,7 +6,9 @@
 
 namespace {
 constexpr int kAfterMarker = FrameFormat::kLength - 4;
-}
+
+bool IsHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'); }
+}  // namespace
 
 void FrameTrack::Queue::Push(const Event& event) {
     // The owner empties the queue after every character or decides the line
@@ -26,6 +28,7 @@ void FrameTrack::Follow(const FrameTrack& other) {
     where_ = other.where_;
     count_ = other.count_;
     blankGaps_ = other.blankGaps_;
+    startGaps_ = other.startGaps_;
     text_ = other.text_;
     check_ = other.check_;
 }
@@ -87,6 +90,7 @@ void FrameTrack::Add(char16_t c, Gap gap) {
     switch (state_) {
     case State::Closed: return;
     case State::Collecting:
+        if (count_ < kStartChars) startGaps_[static_cast<std::size_t>(count_)] = gap;
         text_[static_cast<std::size_t>(4 + count_)] = c;
         if (count_ > 0 && gap == Gap::Blank) ++blankGaps_;
         check_.Feed(gap);
@@ -105,6 +109,15 @@ void FrameTrack::Add(char16_t c, Gap gap) {
         Resolve();
         return;
     }
+}
+
+bool FrameTrack::StartsLikeFrame() const {
+    if (count_ == 0 || !IsHexDigit(text_[4])) return false;
+    if (startGaps_[0] == Gap::None) {
+        // Right against the marker: the first field whole, or a word.
+        return count_ >= 2 && startGaps_[1] == Gap::None && IsHexDigit(text_[5]);
+    }
+    return count_ == 1 || IsHexDigit(text_[5]);
 }
 
 void FrameTrack::EndTrailing() {
@@ -143,6 +156,7 @@ void FrameTrack::EmitFrame() {
 }
 
 void FrameTrack::EmitNearMiss(NearMiss::Kind kind, int count, int field) {
+    if (!StartsLikeFrame()) return;
     Event event;
     event.kind = kind;
     event.count = count;

@@ -16,8 +16,15 @@
 // from a marker on it collects the 26 characters that follow, notes what stood
 // between them (for the field-width check of a copy that keeps the blanks), and
 // puts a frame or a near miss into its event queue, in the order of the
-// markers. What it holds is bounded: up to three letters that may begin the
-// next marker, the 30 characters of the frame at hand, and the queue.
+// markers.
+//
+// A near miss is told only where what follows its marker starts like a frame:
+// the first field's two hexadecimal digits (see StartsLikeFrame), so that the
+// satellite's name in a header or a greeting ("ZORV-I pass", "de zorv1") is
+// no near miss.
+//
+// What it holds is bounded: up to three letters that may begin the next
+// marker, the 30 characters of the frame at hand, and the queue.
 class FrameTrack {
 public:
     // The line characters are coming from, kept up to date by the owner.
@@ -76,7 +83,8 @@ public:
     void Reset();
     // One normalised character other than a blank.
     void Char(char16_t c) {
-        if (held_ == 0 && c != u'Z' && state_ == State::Collecting && count_ < kLastChar) {
+        if (held_ == 0 && c != u'Z' && state_ == State::Collecting &&
+            static_cast<unsigned>(count_ - kStartChars) < static_cast<unsigned>(kLastChar - kStartChars)) {
             // The common case, inline: one more character of the frame at hand.
             const Gap gap = gap_;
             gap_ = Gap::None;
@@ -108,7 +116,8 @@ public:
 
 private:
     using Gap = FieldWidthCheck::Gap;
-    static constexpr int kLastChar = 25;  // 0-based: the 26th character after the marker
+    static constexpr int kLastChar = 25;   // 0-based: the 26th character after the marker
+    static constexpr int kStartChars = 2;  // the first field, which StartsLikeFrame looks at
     enum class State : std::uint8_t {
         Closed,      // no frame at hand
         Collecting,  // fewer than 26 characters after the marker
@@ -121,6 +130,15 @@ private:
     // field-width check has its answer now (a log that is still being written
     // gets the frame at the end of its line, not with the next character).
     void EndTrailing();
+    // What follows the marker of the frame at hand begins with the first
+    // field, two hexadecimal digits. Written right against the marker they
+    // stand side by side too: one digit and then a blank or line break is a
+    // word ("zorv1 bcn", "de zorv1"). After a blank or line break a blank or
+    // line break may also stand between them, a copy that lost a digit
+    // ("ZORV 9 C4 ..."), and a single digit may be all before the next marker
+    // or the end. Nothing at all after the marker ("de zorv" at the end of a
+    // line, before a frame) starts no frame.
+    bool StartsLikeFrame() const;
     void Add(char16_t c, Gap gap);
     void Finalize();
     void Resolve();
@@ -137,6 +155,8 @@ private:
     Line where_;         // the line of the marker of the frame at hand
     int count_ = 0;      // characters after that marker, 0..26
     int blankGaps_ = 0;  // places among them that hold a blank
+    // What stood before the first two characters after that marker.
+    std::array<Gap, kStartChars> startGaps_{};
     std::array<char16_t, 30> text_{u'Z', u'O', u'R', u'V'};
     FieldWidthCheck check_;
 };

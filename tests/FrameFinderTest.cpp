@@ -126,10 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "ZORV12345678901234567890ZORV9CC450A3B200001A2C80005E60",
                  {"line 1: 20 characters after ZORV", FrameAt(1, 1)}},
         FindCase{"ShortAtTheEnd", "ZORV 12 3", {"line 1: 3 characters after ZORV"}},
-        FindCase{"OneCharacter",
-                 "ZORV 1\nZORV",
-                 {"line 1: 1 character after ZORV", "line 2: 0 characters after ZORV"}},
-        FindCase{"MarkerAtTheVeryEnd", "x\r\nZORV", {"line 2: 0 characters after ZORV"}},
+        // Nothing after a marker starts no frame.
+        FindCase{"OneCharacter", "ZORV 1\nZORV", {"line 1: 1 character after ZORV"}},
+        FindCase{"MarkerAtTheVeryEnd", "x\r\nZORV", {}},
+        FindCase{"DigitAtTheVeryEnd", "x\r\nZORV 1", {"line 2: 1 character after ZORV"}},
+        FindCase{"NothingBeforeAFrame", "cq de zorv\r\n" + kSpaced, {FrameAt(1, 2)}},
         // Letters held for a marker that never comes are characters.
         FindCase{"HeldLettersAtTheEnd",
                  "ZORV123456789012345678901234ZO",
@@ -248,6 +249,33 @@ INSTANTIATE_TEST_SUITE_P(
                  {FrameAt(1, 1)}},
         FindCase{
             "ControlsCountNoLines", "\x0B\x0C" + kSpaced + "\n" + kSpaced, {FrameAt(1, 1), FrameAt(2, 2)}},
+        // The satellite's name where no frame follows is no near miss.
+        FindCase{"NameInHeader",
+                 "*** ZORV-I pass 2026-11-30 21:12 UTC  AOS az 134  max el 47\r\n" + kSpaced,
+                 {FrameAt(1, 2)}},
+        FindCase{"NameInGreeting", "de zorv1 = ar\nqrm\nqsb\n" + kSpaced, {FrameAt(1, 4)}},
+        FindCase{"NameBeforeAWord", "zorv1 bcn\nt t t\n?? ?\n" + kSpaced, {FrameAt(1, 4)}},
+        FindCase{"NameWithBlank", "de ZORV I\n" + kSpaced, {FrameAt(1, 2)}},
+        FindCase{"NameAtTheEndOfALine", "cq de zorv1\r\n 73 qrm\r\n" + kSpaced, {FrameAt(1, 3)}},
+        FindCase{"NameRightBeforeAFrame", "cq de zorv1\r\n" + kSpaced, {FrameAt(1, 2)}},
+        FindCase{"NameBeforeDe", "zorv1 de dl1abc k\n" + kSpaced, {FrameAt(1, 2)}},
+        // Near misses that start like a frame are told.
+        FindCase{
+            "CutAfterOneDigit", "qsb ZORV 9\n" + kSpaced, {"line 1: 1 character after ZORV", FrameAt(1, 2)}},
+        FindCase{"FirstFieldAcrossLineBreak",
+                 "qsb ZORV 9\nC C4 50\n" + kSpaced,
+                 {"line 1: 6 characters after ZORV", FrameAt(1, 3)}},
+        FindCase{"MarkerEndsALineDigitLost",
+                 "qsb ZORV\n9 C4 50\n" + kSpaced,
+                 {"line 1: 5 characters after ZORV", FrameAt(1, 3)}},
+        FindCase{
+            "ShortCompact", "qsb ZORV9cc4\n" + kSpaced, {"line 1: 4 characters after ZORV", FrameAt(1, 2)}},
+        FindCase{"ShortSlashedZeros",
+                 "qsb ZORV \xC3\x98\xC3\x98 C4 50\n" + kSpaced,
+                 {"line 1: 6 characters after ZORV", FrameAt(1, 2)}},
+        FindCase{"FieldNearMissWithLetters",
+                 "qsb zorv ab c4 50 a3 b2 000 1a2c 80 00 5e 60 k",
+                 {"line 1: field 6 has 3 digits"}},
         FindCase{"Empty", "", {}}, FindCase{"NoiseOnly", "qsb\n5nn tu\r\n\xE4\xF6\xFC\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -402,14 +430,18 @@ TEST(FrameFinderTest, CleanLogAsThePlainRule) {
         scanner.Feed(bytes.constData(), bytes.size());
         scanner.Finish();
         QStringList found;
+        int nearMisses = 0;
         FrameFinder finder;
         FrameFinder::Handlers handlers;
         handlers.onFrame = [&](QStringView frame, const FrameOrigin&) { found << frame.toString(); };
+        handlers.onNearMiss = [&](const NearMiss&) { ++nearMisses; };
         finder.Begin(handlers);
         finder.Feed(bytes.constData(), bytes.size());
         finder.Finish();
         EXPECT_EQ(found, plain) << path;
         EXPECT_EQ(found.size(), 12) << path;
+        // The satellite's name in the header and in greetings is no near miss.
+        EXPECT_EQ(nearMisses, 0) << path;
     }
 }
 
@@ -516,12 +548,20 @@ TEST(FrameFinderBadInputTest, LongLinesInsideAFrame) {
 }
 
 TEST(FrameFinderBadInputTest, MillionMarkers) {
-    for (const QByteArray& marker : {QByteArray("ZORV"), QByteArray("zorv\n"), QByteArray("Z O R V ")}) {
+    // A digit after each marker: a million near misses; nothing after them: none.
+    for (const QByteArray& marker :
+         {QByteArray("ZORV 1"), QByteArray("zorv 1\n"), QByteArray("Z O R V 1 ")}) {
         QStringList seen;
         const Outcome run = FeedLarge("", marker, 1000000, "", &seen);
         EXPECT_EQ(run.frames, 0);
         EXPECT_EQ(run.nearMisses, 1000000);
-        EXPECT_EQ(seen.first(), u"line 1: 0 characters after ZORV");
+        EXPECT_EQ(seen.first(), u"line 1: 1 character after ZORV");
+        EXPECT_EQ(run.peakPending, 0u);
+    }
+    for (const QByteArray& marker : {QByteArray("ZORV"), QByteArray("zorv\n"), QByteArray("Z O R V ")}) {
+        const Outcome run = FeedLarge("", marker, 1000000, "");
+        EXPECT_EQ(run.frames, 0);
+        EXPECT_EQ(run.nearMisses, 0);
         EXPECT_EQ(run.peakPending, 0u);
     }
 }
@@ -532,7 +572,8 @@ TEST(FrameFinderBadInputTest, StampOrMarkerAtTheVeryEnd) {
     FeedLarge("", noise, 16, "\n2026-12-12T22:41:07", &seen);
     FeedLarge("", noise, 16, "\nRX (2008-12-30 11:37Z):", &seen);
     FeedLarge("", noise, 16, "\nZORV", &seen);
-    EXPECT_EQ(seen, QStringList({"line 2: 0 characters after ZORV"}));
+    FeedLarge("", noise, 16, "\nZORV 9", &seen);
+    EXPECT_EQ(seen, QStringList({"line 2: 1 character after ZORV"}));
 }
 
 // A line that stays valid UTF-8 with a slashed zero in every frame gives

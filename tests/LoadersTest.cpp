@@ -343,7 +343,7 @@ TEST(LoadLogAnywhereTest, FillsSlotsAndOrigins) {
 // However many near misses, the list keeps the first LoadResult::kMaxNearMisses.
 TEST(LoadLogAnywhereTest, NearMissListIsCapped) {
     QByteArray log;
-    for (int i = 0; i < 3000; ++i) log += "ZORV\n";
+    for (int i = 0; i < 3000; ++i) log += "ZORV 1\n";
     log += Frame(7).toLatin1();
     Module1 store;
     const LoadResult result = LoadAnywhere(store, log);

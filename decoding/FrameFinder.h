@@ -39,10 +39,12 @@
 // line numbers and stamps go by CR and LF): it never stands in a frame. A
 // frame starts at any "ZORV" in that run (the marker itself may be broken by
 // blanks or a line break) and is the marker and the 26 characters after it;
-// what comes after those is not part of it. The 30
-// characters are handed over, the text FrameFormat::Decode takes, with the
-// frame's FrameOrigin: its 1-based number among the frames found, the 1-based
-// line where its marker starts, and that line's time.
+// what comes after those is not part of it. A line that holds a frame and
+// nothing else (after its stamp) is that frame, as under the plain rule,
+// whatever blanks stand in it and whether or not "ZORV" stands again inside
+// it. The 30 characters are handed over, the text FrameFormat::Decode takes,
+// with the frame's FrameOrigin: its 1-based number among the frames found, the
+// 1-based line where its marker starts, and that line's time.
 //
 // Near misses are told, each with the line where its marker starts, and never
 // decoded, where what follows the marker starts like a frame: with the first
@@ -65,16 +67,17 @@
 //   followed by a blank, a line break, the next marker or the end. A field too
 //   wide is counted to the end of its group, past the frame if need be.
 //
-// Memory stays flat whatever the input: nothing of a line is kept but the
-// first TimeStamp::kMaxLength bytes while a stamp may be there, the 30
-// characters of the frame at hand and up to three letters that may begin a
-// marker. The one thing that could grow is the reading of a line that is
-// valid UTF-8 so far and holds non-ASCII characters inside frames: until the
-// line ends, it is not known whether it is UTF-8 or Windows-1252, so the
-// frames and near misses it gives are held both ways (and handed over as soon
-// as both readings agree on them). A line that gives more than
-// kMaxPendingEvents such events before its end is taken as UTF-8 up to there
-// (it is, so far) and judged afresh from there on, as if a new line began.
+// Memory stays flat whatever the input: nothing of a line is kept but the first
+// TimeStamp::kMaxLength bytes while a stamp may be there, the 30 characters of
+// the frame at hand or of a line that may be a frame of its own, and up to
+// three letters that may begin a marker. The one thing that could grow is the
+// reading of a line that is valid UTF-8 so far and holds non-ASCII characters
+// inside frames: until the line ends, it is not known whether it is UTF-8 or
+// Windows-1252, so the frames and near misses it gives are held both ways (and
+// handed over as soon as both readings agree on them). A line that gives more
+// than kMaxPendingEvents such events before its end is taken as UTF-8 up to
+// there (it is, so far) and judged afresh from there on, as if a new line
+// began.
 class FrameFinder {
 public:
     // Each frame, normalised (30 characters, "ZORV" first), and where it came

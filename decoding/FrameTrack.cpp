@@ -2,6 +2,7 @@
 
 #include "decoding/FrameFormat.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -31,6 +32,9 @@ void FrameTrack::Follow(const FrameTrack& other) {
     startGaps_ = other.startGaps_;
     text_ = other.text_;
     check_ = other.check_;
+    lineChars_ = other.lineChars_;
+    lineText_ = other.lineText_;
+    lineGaps_ = other.lineGaps_;
 }
 
 void FrameTrack::Reset() {
@@ -40,9 +44,23 @@ void FrameTrack::Reset() {
     count_ = 0;
     blankGaps_ = 0;
     check_.Reset();
+    lineChars_ = 0;
 }
 
 void FrameTrack::CharSlow(char16_t c) {
+    if (lineChars_ >= kMarkerChars) {
+        if (lineChars_ < FrameFormat::kLength) {
+            // After a marker that starts the line: kept until the line ends.
+            const auto at = static_cast<std::size_t>(lineChars_++ - kMarkerChars);
+            lineText_[at] = c;
+            lineGaps_[at] = gap_;
+            gap_ = Gap::None;
+            return;
+        }
+        Replay();  // a 31st character: the line holds more than a frame
+    } else if (lineChars_ >= 0) {
+        lineChars_ = c == FrameFormat::kMarker[lineChars_] ? lineChars_ + 1 : -1;
+    }
     const Gap gap = gap_;
     gap_ = Gap::None;
     if (c == FrameFormat::kMarker[held_]) {
@@ -70,6 +88,7 @@ void FrameTrack::CharSlow(char16_t c) {
 }
 
 void FrameTrack::End() {
+    if (lineChars_ > 0) EndLineOfItsOwn();
     const int held = held_;
     held_ = 0;
     for (int i = 0; i < held; ++i) Add(FrameFormat::kMarker[i], heldGaps_[i]);
@@ -109,6 +128,30 @@ void FrameTrack::Add(char16_t c, Gap gap) {
         Resolve();
         return;
     }
+}
+
+void FrameTrack::EndLineOfItsOwn() {
+    if (lineChars_ == FrameFormat::kLength) {
+        // The marker has opened the frame at hand; the line is that frame.
+        std::copy(lineText_.begin(), lineText_.end(), text_.begin() + kMarkerChars);
+        EmitFrame();
+        state_ = State::Closed;
+        lineChars_ = -1;
+        return;
+    }
+    if (lineChars_ > kMarkerChars) Replay();
+}
+
+void FrameTrack::Replay() {
+    const int kept = lineChars_ - kMarkerChars;
+    lineChars_ = -1;
+    const Gap after = gap_;  // none or a blank: a line break ends the keeping first
+    gap_ = Gap::None;
+    for (int i = 0; i < kept; ++i) {
+        if (lineGaps_[static_cast<std::size_t>(i)] == Gap::Blank) Blank();
+        Char(lineText_[static_cast<std::size_t>(i)]);
+    }
+    if (after == Gap::Blank) Blank();
 }
 
 bool FrameTrack::StartsLikeFrame() const {

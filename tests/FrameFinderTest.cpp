@@ -7,6 +7,7 @@
 #include "tests/support/TrickleDevice.h"
 
 #include "tests/support/QtPrinters.h"
+#include <QMap>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -152,9 +153,36 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"FieldRunsOnPastTheFrame",
                  "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60qsb k",
                  {"line 1: field 11 has 5 digits"}},
+        FindCase{"OneDigitField",
+                 "qsb ZORV 9 C4 50 A3 B2 0000 1A2C 80 00 5E 60 1",
+                 {"line 1: field 1 has 1 digit"}},
         FindCase{
-            "OneDigitField", "ZORV 9 C4 50 A3 B2 0000 1A2C 80 00 5E 60 1", {"line 1: field 1 has 1 digit"}},
-        FindCase{"PartlySpaced", "ZORV 9CC4 50A3 B2 0000 1A2C 80 00 5E 60", {"line 1: field 1 has 4 digits"}},
+            "PartlySpaced", "qsb ZORV 9CC4 50A3 B2 0000 1A2C 80 00 5E 60", {"line 1: field 1 has 4 digits"}},
+        // A line that holds a frame and nothing else is that frame, as under
+        // the plain rule, whatever its blanks and wherever "ZORV" stands in it.
+        FindCase{"LineOfItsOwnOneDigitField",
+                 "ZORV 9 C4 50 A3 B2 0000 1A2C 80 00 5E 60 1",
+                 {FrameAt(1, 1, "ZORV9C450A3B200001A2C80005E601")}},
+        FindCase{"LineOfItsOwnPartlySpaced", "ZORV 9CC4 50A3 B2 0000 1A2C 80 00 5E 60", {FrameAt(1, 1)}},
+        FindCase{"LineOfItsOwnBlanksInsideFields",
+                 "  Z ORV 9 C C450 A3 B 2 00 00 1A2C 8 0 005E6 0  \r\n",
+                 {FrameAt(1, 1)}},
+        FindCase{"LineOfItsOwnMarkerInsideAField",
+                 "ZORV 9C C4 50 A3 B2 ZORV 1A2C 80 00 5E 60\n" + kSpaced,
+                 {FrameAt(1, 1, "ZORV9CC450A3B2ZORV1A2C80005E60"), FrameAt(2, 2)}},
+        FindCase{"LineOfItsOwnEndsInMarker",
+                 "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 ZO RV\n" + kSpaced,
+                 {FrameAt(1, 1, "ZORV9CC450A3B200001A2C8000ZORV"), FrameAt(2, 2)}},
+        FindCase{"LineOfItsOwnAfterStamp",
+                 "2026-12-12T22:41:07Z ZORV 9C C4 5 0 A3 B2 0000 1A2C 80 00 5E 60",
+                 {FrameAt(1, 1, kFrame, "2026-12-12T22:41:07.000Z")}},
+        FindCase{"LineOfItsOwnEndsTheShortOneBefore",
+                 "ZORV 12\nZORV 9C C4 ZORV B2 0000 1A2C 80 00 5E 60",
+                 {"line 1: 2 characters after ZORV", FrameAt(1, 2, "ZORV9CC4ZORVB200001A2C80005E60")}},
+        // One character more and the line is read as any other.
+        FindCase{"MoreThanAFrameOnTheLine",
+                 "ZORV 9C C4 50 A3 B2 ZORV 1A2C 80 00 5E 60 1",
+                 {"line 1: 10 characters after ZORV", "line 1: 13 characters after ZORV"}},
         // Too few blanks to be a copy that keeps them: 26 characters are a frame.
         FindCase{"TwoBlanksOnly", "ZORV 9CC450A3B2 00001A2C80 005E60", {FrameAt(1, 1)}},
         FindCase{"WrapsAreNotBlanks", "ZORV9CC4\n50A3B2\n00001A2C\n80005E60", {FrameAt(1, 1)}},
@@ -234,6 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{
             "NulsAfterFrame", kSpaced + QByteArray("\0\0\0\n", 4) + kSpaced, {FrameAt(1, 1), FrameAt(2, 2)}},
         FindCase{"NulsAfterFrameMidLine", "qsb " + kSpaced + QByteArray("\0\0\0", 3), {FrameAt(1, 1)}},
+        FindCase{"FrameOfItsOwnAfterNul",
+                 QByteArray("qsb\0ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 6 0", 46),
+                 {FrameAt(1, 1)}},
         FindCase{"ControlsInsideCompactFrame",
                  "Z\x01O\x02R\x03V9C\x04"
                  "C450A3\x7F"
@@ -443,6 +474,114 @@ TEST(FrameFinderTest, CleanLogAsThePlainRule) {
         // The satellite's name in the header and in greetings is no near miss.
         EXPECT_EQ(nearMisses, 0) << path;
     }
+}
+
+// A random frame line as a copy may give it: any blanks (inside fields too,
+// or none), small letters, slashed zeros in UTF-8 or Windows-1252, and "ZORV"
+// anywhere among the fields (at the end too).
+QByteArray RandomFrameLine(std::mt19937& random) {
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    static const char kHex[] = "0123456789ABCDEF";
+    QByteArray chars = "ZORV";
+    for (int i = 0; i < FrameFormat::kLength - 4; ++i) chars += kHex[pick(16)];
+    if (pick(3) == 0) {
+        // "ZORV" among the fields: in the uplink command, at the end, anywhere.
+        const int at = std::array{14, 26, 4 + pick(23)}[static_cast<std::size_t>(pick(3))];
+        chars.replace(at, 4, "ZORV");
+    }
+    const int blanks = pick(4);  // 0: none, 1: between fields, 2: anywhere, 3: both
+    const bool windows1252 = pick(2) == 0;
+    const bool small = pick(3) == 0;
+    QByteArray line(static_cast<qsizetype>(pick(3)), ' ');
+    int field = 0;  // the end of the current group (FrameFormat::Fields())
+    const auto fields = FrameFormat::Fields();
+    for (int i = 0; i < chars.size(); ++i) {
+        if (i > 0 && i == fields[static_cast<std::size_t>(field)].first - 1 +
+                              fields[static_cast<std::size_t>(field)].width) {
+            ++field;
+            if (blanks & 1) line += ' ';
+        }
+        if (i > 0 && (blanks & 2) && pick(4) == 0) line += QByteArray(1 + pick(2), ' ');
+        const char c = chars[i];
+        if (c == '0' && pick(3) == 0) {
+            const bool smallO = small || pick(2) == 0;
+            line += windows1252 ? (smallO ? "\xF8" : "\xD8") : (smallO ? "\xC3\xB8" : "\xC3\x98");
+        } else {
+            line += small && c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        }
+    }
+    line += QByteArray(static_cast<qsizetype>(pick(3)), ' ');
+    return line;
+}
+
+// Lines that are no frame of their own: chatter, the satellite's name, frames
+// with text in front or a character short or over, stamped or wrapped frames,
+// control characters, non-ASCII text.
+QByteArray RandomNoiseLine(std::mt19937& random) {
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    static const QByteArray kNoise[] = {
+        "qsb",
+        "5nn tu",
+        "e e e",
+        "",
+        "   ",
+        "de zorv1 = ar",
+        "*** ZORV-I pass 2026-11-30 21:12 UTC",
+        "zorv1 bcn",
+        "de dl1abc " + kSpaced,
+        "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 6",
+        "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 600",
+        "ZORV 9C C4 50 A3",
+        "B2 0000 1A2C 80 00 5E 60 qsb",
+        "2026-12-12T22:41:07Z " + kSpaced,
+        "22:41:07 ZORV 9C C4",
+        "ZORV 12 ZORV",
+        "ZO",
+        "Z",
+        "qsb\tk",
+        QByteArray("\0\0\0\0", 4),
+        "\x1B[0m 73",
+        "\xC3\xA4\xC3\xB6 tu",
+        "\xE4\xF6 tu",
+    };
+    return kNoise[pick(static_cast<int>(std::size(kNoise)))];
+}
+
+// On a log whose frames stand on lines of their own, every frame the plain
+// rule finds is found, from the same line, and nothing else starts there.
+TEST(FrameFinderTest, FindsEveryFrameOfThePlainRule) {
+    std::mt19937 random(17);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    static const QByteArray kEnds[] = {"\n", "\r\n", "\r"};
+    QByteArray log;
+    for (int i = 0; i < 6000; ++i) {
+        log += pick(2) == 0 ? RandomFrameLine(random) : RandomNoiseLine(random);
+        log += kEnds[pick(3)];
+    }
+
+    QStringList plain;  // "line: frame"
+    LogScanner scanner;
+    scanner.CountLines(true);
+    const LogScanner::FrameHandler onFrame = [&](QStringView frame) {
+        plain << QStringLiteral("%1: %2").arg(scanner.FrameLineNumber()).arg(frame);
+    };
+    scanner.Begin(onFrame);
+    scanner.Feed(log.constData(), log.size());
+    scanner.Finish();
+    ASSERT_GT(plain.size(), 2500);
+
+    QMap<qint64, QStringList> found;  // line: frames whose marker starts there
+    FrameFinder finder;
+    FrameFinder::Handlers handlers;
+    handlers.onFrame = [&](QStringView frame, const FrameOrigin& origin) {
+        found[origin.line] << QStringLiteral("%1: %2").arg(origin.line).arg(frame);
+    };
+    finder.Begin(handlers);
+    finder.Feed(log.constData(), log.size());
+    finder.Finish();
+    QStringList sameLines;
+    for (const QString& frame : plain) sameLines << found.value(frame.section(u':', 0, 0).toLongLong());
+    EXPECT_EQ(sameLines, plain);
 }
 
 // The finder normalises one character at a time: for every code point that

@@ -16,16 +16,29 @@ namespace {
 
 constexpr qint64 kMSecsPerDay = 86400000;
 
-// The bytes an idle track must look at: z and Z may begin a marker, CR and LF
-// end the line, and every byte from 0x80 on goes to the UTF-8 reading of the
-// line. Anything else (blanks included) changes nothing while no frame is at
-// hand.
+// An ASCII control character: for the frame rule it ends a line (see
+// FrameFinder.h), tab aside, which is a blank.
+constexpr bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// The bytes an idle track must look at: z and Z may begin a marker, CR, LF and
+// the other control characters end a line (tab among them here, which costs a
+// look and changes nothing), and every byte from 0x80 on goes to the UTF-8
+// reading of the line. Anything else (blanks included) changes nothing while
+// no frame is at hand.
 constexpr std::array<bool, 256> kStops = [] {
     std::array<bool, 256> stops{};
-    stops['z'] = stops['Z'] = stops['\r'] = stops['\n'] = true;
-    for (int c = 0x80; c < 0x100; ++c) stops[c] = true;
+    stops['z'] = stops['Z'] = true;
+    for (int c = 0; c < 0x100; ++c)
+        stops[c] = stops[c] || IsControl(static_cast<unsigned char>(c)) || c >= 0x80;
     return stops;
 }();
+
+// One ASCII character of a line other than CR and LF to a track.
+void FeedAscii(FrameTrack& track, unsigned char c) {
+    if (c == ' ' || c == '\t') track.Blank();
+    else if (IsControl(c)) track.LineBreak();
+    else track.Char(FrameFormat::UpperAscii(c));
+}
 
 // The first byte at or after `p` that kStops holds, or `end`. In a line
 // already known to be Windows-1252 (`high` false) the bytes from 0x80 on are
@@ -34,12 +47,15 @@ const char* FindStop(const char* p, const char* end, bool high) {
 #if defined(__SSE2__)
     const __m128i small = _mm_set1_epi8('z');
     const __m128i capital = _mm_set1_epi8('Z');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    const __m128i del = _mm_set1_epi8(0x7F);
     for (; end - p >= 16; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, small), _mm_cmpeq_epi8(v, capital)),
-                                          _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        // min(v, 0x1F) == v holds for the bytes 0x00 to 0x1F.
+        const __m128i control =
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v), _mm_cmpeq_epi8(v, del));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, small), _mm_cmpeq_epi8(v, capital)), control);
         // The sign bit of each byte is set from 0x80 on.
         const auto mask = static_cast<unsigned>(_mm_movemask_epi8(high ? _mm_or_si128(hits, v) : hits));
         if (mask) return p + __builtin_ctz(mask);
@@ -98,6 +114,7 @@ void FrameFinder::Begin(const Handlers& handlers) {
     line_ = FrameTrack::Line{};
     haveDate_ = false;
     lastDay_ = 0;
+    lastMSecs_ = 0;
     utf8_.Reset();
     for (int i = 0; i < 2; ++i) {
         queues_[i].Clear();
@@ -207,9 +224,12 @@ void FrameFinder::SetLineTime(const TimeStamp::Reading& stamp) {
     if (stamp.HasDate()) {
         lastDay_ = TimeStamp::DaysSinceEpoch(stamp.year, stamp.month, stamp.day);
         haveDate_ = true;
+    } else if (haveDate_ && stamp.MSecsOfDay() < lastMSecs_ - lastDay_ * kMSecsPerDay) {
+        ++lastDay_;  // earlier than the last time of that date: past midnight
     }
     line_.hasTime = haveDate_;
     line_.msecs = lastDay_ * kMSecsPerDay + stamp.MSecsOfDay();
+    lastMSecs_ = line_.msecs;
 }
 
 void FrameFinder::EndLine() {
@@ -235,8 +255,7 @@ const char* FrameFinder::Text(const char* p, const char* end) {
             if (c < 0x80) {
                 if (c == '\r' || c == '\n') return p;
                 ++p;
-                if (c == ' ') track.Blank();
-                else track.Char(FrameFormat::UpperAscii(c));
+                FeedAscii(track, c);
                 if (!queues_[main_].Empty()) {
                     Drain();
                     if (stopped_) return p;
@@ -290,8 +309,7 @@ void FrameFinder::NonAscii(unsigned char c) {
 }
 
 void FrameFinder::FeedByte1252(FrameTrack& track, unsigned char c) {
-    if (c == ' ') track.Blank();
-    else if (c < 0x80) track.Char(FrameFormat::UpperAscii(c));
+    if (c < 0x80) FeedAscii(track, c);
     else FeedCodePoint(track, Windows1252::ToChar(c).unicode());
 }
 

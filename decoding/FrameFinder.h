@@ -26,21 +26,34 @@
 // Time stamps: a stamp at the start of a line (TimeStamp::Read, after any
 // blanks, with its separator) is taken off the line. The line's time is the
 // stamp's; a stamp without a date takes the date of the nearest earlier line
-// whose stamp had one (the day does not roll over at midnight), and without
-// such a line the time is unknown. A line without a stamp has no time.
+// whose stamp had one, and without such a line the time is unknown. A time
+// without a date that is earlier than the time of the last stamped line
+// before it is on the next day (a pass that goes on past 00:00 UTC). A line
+// without a stamp has no time.
 //
 // Frames: the text of the log (stamps taken off) is normalised as
 // FrameFormat::Normalize does (upper-cased, slashed O read as zero, blanks
 // taken out) and line breaks are taken out too, so that the log becomes one run
-// of characters. A frame starts at any "ZORV" in that run (the marker itself
-// may be broken by blanks or a line break) and is the marker and the 26
-// characters after it; what comes after those is not part of it. The 30
-// characters are handed over, the text FrameFormat::Decode takes, with the
-// frame's FrameOrigin: its 1-based number among the frames found, the 1-based
-// line where its marker starts, and that line's time.
+// of characters. A tab is a blank. Any other control character (U+0000 to
+// U+001F, U+007F) ends a line as a line break does, for the frames only (the
+// line numbers and stamps go by CR and LF): it never stands in a frame. A
+// frame starts at any "ZORV" in that run (the marker itself may be broken by
+// blanks or a line break) and is the marker and the 26 characters after it;
+// what comes after those is not part of it. A line that holds a frame and
+// nothing else (after its stamp) is that frame, as under the plain rule,
+// whatever blanks stand in it and whether or not "ZORV" stands again inside
+// it. The 30 characters are handed over, the text FrameFormat::Decode takes,
+// with the frame's FrameOrigin: its 1-based number among the frames found, the
+// 1-based line where its marker starts, and that line's time.
 //
 // Near misses are told, each with the line where its marker starts, and never
-// decoded:
+// decoded, where what follows the marker starts like a frame: with the first
+// field's two hexadecimal digits, side by side where they stand right against
+// the marker, or split by a blank or line break where one follows the marker
+// (a lost digit: "ZORV 9 C4 ..."), where a single digit before the next
+// marker or the end will do too (FrameTrack::StartsLikeFrame). So the
+// satellite's name in a header or a greeting ("ZORV-I pass", "de zorv1",
+// "zorv1 bcn", "de zorv" before a frame) is no near miss. They are:
 // - a marker followed by fewer than 26 characters before the next marker or
 //   the end of the log ("line 14: 23 characters after ZORV");
 // - in a copy that keeps the blanks, a field of the wrong width ("line 20:
@@ -54,16 +67,17 @@
 //   followed by a blank, a line break, the next marker or the end. A field too
 //   wide is counted to the end of its group, past the frame if need be.
 //
-// Memory stays flat whatever the input: nothing of a line is kept but the
-// first TimeStamp::kMaxLength bytes while a stamp may be there, the 30
-// characters of the frame at hand and up to three letters that may begin a
-// marker. The one thing that could grow is the reading of a line that is
-// valid UTF-8 so far and holds non-ASCII characters inside frames: until the
-// line ends, it is not known whether it is UTF-8 or Windows-1252, so the
-// frames and near misses it gives are held both ways (and handed over as soon
-// as both readings agree on them). A line that gives more than
-// kMaxPendingEvents such events before its end is taken as UTF-8 up to there
-// (it is, so far) and judged afresh from there on, as if a new line began.
+// Memory stays flat whatever the input: nothing of a line is kept but the first
+// TimeStamp::kMaxLength bytes while a stamp may be there, the 30 characters of
+// the frame at hand or of a line that may be a frame of its own, and up to
+// three letters that may begin a marker. The one thing that could grow is the
+// reading of a line that is valid UTF-8 so far and holds non-ASCII characters
+// inside frames: until the line ends, it is not known whether it is UTF-8 or
+// Windows-1252, so the frames and near misses it gives are held both ways (and
+// handed over as soon as both readings agree on them). A line that gives more
+// than kMaxPendingEvents such events before its end is taken as UTF-8 up to
+// there (it is, so far) and judged afresh from there on, as if a new line
+// began.
 class FrameFinder {
 public:
     // Each frame, normalised (30 characters, "ZORV" first), and where it came
@@ -129,7 +143,8 @@ private:
     int stampSize_ = 0;
     FrameTrack::Line line_;
     bool haveDate_ = false;
-    qint64 lastDay_ = 0;  // days since 1970 of the nearest earlier dated line
+    qint64 lastDay_ = 0;    // days since 1970 of the date that the last stamp gave or kept
+    qint64 lastMSecs_ = 0;  // the time of the last stamped line, when haveDate_
     Utf8Decoder utf8_;
     // One track while the reading of the line is settled; two (UTF-8 in
     // main_, Windows-1252 in the other) while it is not.

@@ -23,7 +23,8 @@
 // - FrameFinder (the find-anywhere mode): Normalize one character at a time
 //   (a-z upper-cased in place, any other character upper-cased alone, which
 //   for upper case gives what the whole line would), and the marker and the
-//   30-character length; its field-width check takes the widths from Fields().
+//   30-character length, also as IsFrameLine for a line that holds a frame of
+//   its own (FrameTrack); its field-width check takes the widths from Fields().
 // The log-reader fuzz target and the scanner tests compare the first two with
 // a plain reading of this rule (the finder's tests compare it with the plain
 // rule on clean logs); the batch decoder tests compare the CSV with an

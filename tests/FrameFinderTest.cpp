@@ -7,11 +7,13 @@
 #include "tests/support/TrickleDevice.h"
 
 #include "tests/support/QtPrinters.h"
+#include <QMap>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <vector>
 
@@ -125,10 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "ZORV12345678901234567890ZORV9CC450A3B200001A2C80005E60",
                  {"line 1: 20 characters after ZORV", FrameAt(1, 1)}},
         FindCase{"ShortAtTheEnd", "ZORV 12 3", {"line 1: 3 characters after ZORV"}},
-        FindCase{"OneCharacter",
-                 "ZORV 1\nZORV",
-                 {"line 1: 1 character after ZORV", "line 2: 0 characters after ZORV"}},
-        FindCase{"MarkerAtTheVeryEnd", "x\r\nZORV", {"line 2: 0 characters after ZORV"}},
+        // Nothing after a marker starts no frame.
+        FindCase{"OneCharacter", "ZORV 1\nZORV", {"line 1: 1 character after ZORV"}},
+        FindCase{"MarkerAtTheVeryEnd", "x\r\nZORV", {}},
+        FindCase{"DigitAtTheVeryEnd", "x\r\nZORV 1", {"line 2: 1 character after ZORV"}},
+        FindCase{"NothingBeforeAFrame", "cq de zorv\r\n" + kSpaced, {FrameAt(1, 2)}},
         // Letters held for a marker that never comes are characters.
         FindCase{"HeldLettersAtTheEnd",
                  "ZORV123456789012345678901234ZO",
@@ -150,9 +153,36 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"FieldRunsOnPastTheFrame",
                  "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60qsb k",
                  {"line 1: field 11 has 5 digits"}},
+        FindCase{"OneDigitField",
+                 "qsb ZORV 9 C4 50 A3 B2 0000 1A2C 80 00 5E 60 1",
+                 {"line 1: field 1 has 1 digit"}},
         FindCase{
-            "OneDigitField", "ZORV 9 C4 50 A3 B2 0000 1A2C 80 00 5E 60 1", {"line 1: field 1 has 1 digit"}},
-        FindCase{"PartlySpaced", "ZORV 9CC4 50A3 B2 0000 1A2C 80 00 5E 60", {"line 1: field 1 has 4 digits"}},
+            "PartlySpaced", "qsb ZORV 9CC4 50A3 B2 0000 1A2C 80 00 5E 60", {"line 1: field 1 has 4 digits"}},
+        // A line that holds a frame and nothing else is that frame, as under
+        // the plain rule, whatever its blanks and wherever "ZORV" stands in it.
+        FindCase{"LineOfItsOwnOneDigitField",
+                 "ZORV 9 C4 50 A3 B2 0000 1A2C 80 00 5E 60 1",
+                 {FrameAt(1, 1, "ZORV9C450A3B200001A2C80005E601")}},
+        FindCase{"LineOfItsOwnPartlySpaced", "ZORV 9CC4 50A3 B2 0000 1A2C 80 00 5E 60", {FrameAt(1, 1)}},
+        FindCase{"LineOfItsOwnBlanksInsideFields",
+                 "  Z ORV 9 C C450 A3 B 2 00 00 1A2C 8 0 005E6 0  \r\n",
+                 {FrameAt(1, 1)}},
+        FindCase{"LineOfItsOwnMarkerInsideAField",
+                 "ZORV 9C C4 50 A3 B2 ZORV 1A2C 80 00 5E 60\n" + kSpaced,
+                 {FrameAt(1, 1, "ZORV9CC450A3B2ZORV1A2C80005E60"), FrameAt(2, 2)}},
+        FindCase{"LineOfItsOwnEndsInMarker",
+                 "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 ZO RV\n" + kSpaced,
+                 {FrameAt(1, 1, "ZORV9CC450A3B200001A2C8000ZORV"), FrameAt(2, 2)}},
+        FindCase{"LineOfItsOwnAfterStamp",
+                 "2026-12-12T22:41:07Z ZORV 9C C4 5 0 A3 B2 0000 1A2C 80 00 5E 60",
+                 {FrameAt(1, 1, kFrame, "2026-12-12T22:41:07.000Z")}},
+        FindCase{"LineOfItsOwnEndsTheShortOneBefore",
+                 "ZORV 12\nZORV 9C C4 ZORV B2 0000 1A2C 80 00 5E 60",
+                 {"line 1: 2 characters after ZORV", FrameAt(1, 2, "ZORV9CC4ZORVB200001A2C80005E60")}},
+        // One character more and the line is read as any other.
+        FindCase{"MoreThanAFrameOnTheLine",
+                 "ZORV 9C C4 50 A3 B2 ZORV 1A2C 80 00 5E 60 1",
+                 {"line 1: 10 characters after ZORV", "line 1: 13 characters after ZORV"}},
         // Too few blanks to be a copy that keeps them: 26 characters are a frame.
         FindCase{"TwoBlanksOnly", "ZORV 9CC450A3B2 00001A2C80 005E60", {FrameAt(1, 1)}},
         FindCase{"WrapsAreNotBlanks", "ZORV9CC4\n50A3B2\n00001A2C\n80005E60", {FrameAt(1, 1)}},
@@ -207,6 +237,76 @@ INSTANTIATE_TEST_SUITE_P(
                  {FrameAt(1, 1)}},
         FindCase{"StampAtTheEnd", kSpaced + "\n2026-12-12T22:41:07Z", {FrameAt(1, 1)}},
         FindCase{"BlanksThenStampAtTheEnd", kSpaced + "\n      22:41:07", {FrameAt(1, 1)}},
+        // A time without a date earlier than the last one is past midnight.
+        FindCase{"PastMidnight",
+                 "2026-12-12T23:59:59Z qsb\n000000Z " + kSpaced,
+                 {FrameAt(1, 2, kFrame, "2026-12-13T00:00:00.000Z")}},
+        FindCase{"PastMidnightAtTheEndOfAYear",
+                 "2026-12-31 23:59:59.500 qsb\n00:00:00 " + kSpaced,
+                 {FrameAt(1, 2, kFrame, "2027-01-01T00:00:00.000Z")}},
+        FindCase{"PastMidnightAtTheEndOfAMonth",
+                 "2026-11-30T23:58:00Z qsb\n23:59:00 qsb\n00:01:00 " + kSpaced,
+                 {FrameAt(1, 3, kFrame, "2026-12-01T00:01:00.000Z")}},
+        FindCase{"PastTwoMidnightsAroundALeapDay",
+                 "2028-02-28T23:59:00Z qsb\n000100Z qsb\n235930Z " + kSpaced + "\n000010Z " + kSpaced,
+                 {FrameAt(1, 3, kFrame, "2028-02-29T23:59:30.000Z"),
+                  FrameAt(2, 4, kFrame, "2028-03-01T00:00:10.000Z")}},
+        FindCase{"SameTimeStaysOnItsDay",
+                 "2026-12-12T23:59:59Z qsb\n23:59:59 " + kSpaced,
+                 {FrameAt(1, 2, kFrame, "2026-12-12T23:59:59.000Z")}},
+        FindCase{"DateGivenAgainAfterMidnight",
+                 "2026-12-12T23:59:59Z qsb\n000000Z qsb\n2026-12-12T23:00:00Z qsb\n23:30:00 " + kSpaced,
+                 {FrameAt(1, 4, kFrame, "2026-12-12T23:30:00.000Z")}},
+        // Control characters: a tab is a blank, any other ends a line for the
+        // frames (not for the line numbers); none stands in a frame.
+        FindCase{
+            "NulsAfterFrame", kSpaced + QByteArray("\0\0\0\n", 4) + kSpaced, {FrameAt(1, 1), FrameAt(2, 2)}},
+        FindCase{"NulsAfterFrameMidLine", "qsb " + kSpaced + QByteArray("\0\0\0", 3), {FrameAt(1, 1)}},
+        FindCase{"FrameOfItsOwnAfterNul",
+                 QByteArray("qsb\0ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 6 0", 46),
+                 {FrameAt(1, 1)}},
+        FindCase{"ControlsInsideCompactFrame",
+                 "Z\x01O\x02R\x03V9C\x04"
+                 "C450A3\x7F"
+                 "B2\x1B"
+                 "00001A2C80005E60\x7F",
+                 {FrameAt(1, 1)}},
+        FindCase{"ControlInsideFieldIsALineBreak",
+                 "qsb ZORV 9C C4 5\x07"
+                 "0 A3 B2 0000 1A2C 80 00 5E 60 k",
+                 {FrameAt(1, 1)}},
+        FindCase{"TabsAreBlanks",
+                 "qsb\tZORV\t9C\tC4\t50\tA3\tB2\t0000\t1A2C\t80\t00\t5E\t60\tqsb",
+                 {FrameAt(1, 1)}},
+        FindCase{
+            "ControlsCountNoLines", "\x0B\x0C" + kSpaced + "\n" + kSpaced, {FrameAt(1, 1), FrameAt(2, 2)}},
+        // The satellite's name where no frame follows is no near miss.
+        FindCase{"NameInHeader",
+                 "*** ZORV-I pass 2026-11-30 21:12 UTC  AOS az 134  max el 47\r\n" + kSpaced,
+                 {FrameAt(1, 2)}},
+        FindCase{"NameInGreeting", "de zorv1 = ar\nqrm\nqsb\n" + kSpaced, {FrameAt(1, 4)}},
+        FindCase{"NameBeforeAWord", "zorv1 bcn\nt t t\n?? ?\n" + kSpaced, {FrameAt(1, 4)}},
+        FindCase{"NameWithBlank", "de ZORV I\n" + kSpaced, {FrameAt(1, 2)}},
+        FindCase{"NameAtTheEndOfALine", "cq de zorv1\r\n 73 qrm\r\n" + kSpaced, {FrameAt(1, 3)}},
+        FindCase{"NameRightBeforeAFrame", "cq de zorv1\r\n" + kSpaced, {FrameAt(1, 2)}},
+        FindCase{"NameBeforeDe", "zorv1 de dl1abc k\n" + kSpaced, {FrameAt(1, 2)}},
+        // Near misses that start like a frame are told.
+        FindCase{
+            "CutAfterOneDigit", "qsb ZORV 9\n" + kSpaced, {"line 1: 1 character after ZORV", FrameAt(1, 2)}},
+        FindCase{"FirstFieldAcrossLineBreak",
+                 "qsb ZORV 9\nC C4 50\n" + kSpaced,
+                 {"line 1: 6 characters after ZORV", FrameAt(1, 3)}},
+        FindCase{"MarkerEndsALineDigitLost",
+                 "qsb ZORV\n9 C4 50\n" + kSpaced,
+                 {"line 1: 5 characters after ZORV", FrameAt(1, 3)}},
+        FindCase{
+            "ShortCompact", "qsb ZORV9cc4\n" + kSpaced, {"line 1: 4 characters after ZORV", FrameAt(1, 2)}},
+        FindCase{"ShortSlashedZeros",
+                 "qsb ZORV \xC3\x98\xC3\x98 C4 50\n" + kSpaced,
+                 {"line 1: 6 characters after ZORV", FrameAt(1, 2)}},
+        FindCase{"FieldNearMissWithLetters",
+                 "qsb zorv ab c4 50 a3 b2 000 1a2c 80 00 5e 60 k",
+                 {"line 1: field 6 has 3 digits"}},
         FindCase{"Empty", "", {}}, FindCase{"NoiseOnly", "qsb\n5nn tu\r\n\xE4\xF6\xFC\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -259,6 +359,16 @@ QByteArray RandomLog(std::mt19937& random) {
         "0",
         "5E 60",
         "\t",
+        // Frames of their own with odd blanks or "ZORV" inside, control
+        // characters, the satellite's name, times past midnight.
+        "ZORV 9C C4 5 0 A3 B2 ZORV 1A2C 80 00 ZO RV",
+        QByteArray("\0", 1),
+        "\x01",
+        "\x7F",
+        "*** ZORV-I pass ",
+        "de zorv1 = ar",
+        "2026-12-31T23:59:59Z ",
+        "000000Z ",
     };
     static const QByteArray kEnds[] = {"\n", "\r\n", "\r", ""};
     QByteArray log;
@@ -270,11 +380,35 @@ QByteArray RandomLog(std::mt19937& random) {
     return log;
 }
 
+// What a run hands over keeps its rules: frames of 30 characters that start
+// with "ZORV" and hold no control character, numbered 1, 2, 3..., in the order
+// of their lines.
+void ExpectWithinRules(const Outcome& run) {
+    qint64 number = 0;
+    qint64 lastLine = 1;
+    for (const QString& event : run.events) {
+        const bool frame = event.startsWith(u'#');
+        const qint64 line = event.section(u' ', frame ? 2 : 1, frame ? 2 : 1).remove(u':').toLongLong();
+        EXPECT_GE(line, lastLine) << event.toStdString();
+        lastLine = line;
+        if (!frame) continue;
+        EXPECT_EQ(event.section(u' ', 0, 0), QStringLiteral("#%1").arg(++number));
+        const QString text = event.section(u' ', 4);
+        EXPECT_EQ(text.size(), FrameFormat::kLength) << event.toStdString();
+        EXPECT_TRUE(text.startsWith(u"ZORV")) << event.toStdString();
+        EXPECT_FALSE(std::any_of(text.begin(), text.end(), [](QChar c) {
+            return c.category() == QChar::Other_Control && c.unicode() < 0x80;
+        })) << event.toStdString();
+    }
+    EXPECT_LE(run.peakPending, FrameFinder::kMaxPendingEvents);
+}
+
 TEST(FrameFinderTest, RandomLogsWholeAndInPieces) {
     std::mt19937 random(5);
     for (int round = 0; round < 400; ++round) {
         const QByteArray log = RandomLog(random);
         const Outcome whole = Find(log);
+        ExpectWithinRules(whole);
         ASSERT_EQ(Find(log, {1}).events, whole.events) << round << " " << log.toStdString();
         ASSERT_EQ(Find(log, RandomPieces(random, log.size())).events, whole.events) << round;
     }
@@ -327,15 +461,127 @@ TEST(FrameFinderTest, CleanLogAsThePlainRule) {
         scanner.Feed(bytes.constData(), bytes.size());
         scanner.Finish();
         QStringList found;
+        int nearMisses = 0;
         FrameFinder finder;
         FrameFinder::Handlers handlers;
         handlers.onFrame = [&](QStringView frame, const FrameOrigin&) { found << frame.toString(); };
+        handlers.onNearMiss = [&](const NearMiss&) { ++nearMisses; };
         finder.Begin(handlers);
         finder.Feed(bytes.constData(), bytes.size());
         finder.Finish();
         EXPECT_EQ(found, plain) << path;
         EXPECT_EQ(found.size(), 12) << path;
+        // The satellite's name in the header and in greetings is no near miss.
+        EXPECT_EQ(nearMisses, 0) << path;
     }
+}
+
+// A random frame line as a copy may give it: any blanks (inside fields too,
+// or none), small letters, slashed zeros in UTF-8 or Windows-1252, and "ZORV"
+// anywhere among the fields (at the end too).
+QByteArray RandomFrameLine(std::mt19937& random) {
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    static const char kHex[] = "0123456789ABCDEF";
+    QByteArray chars = "ZORV";
+    for (int i = 0; i < FrameFormat::kLength - 4; ++i) chars += kHex[pick(16)];
+    if (pick(3) == 0) {
+        // "ZORV" among the fields: in the uplink command, at the end, anywhere.
+        const int at = std::array{14, 26, 4 + pick(23)}[static_cast<std::size_t>(pick(3))];
+        chars.replace(at, 4, "ZORV");
+    }
+    const int blanks = pick(4);  // 0: none, 1: between fields, 2: anywhere, 3: both
+    const bool windows1252 = pick(2) == 0;
+    const bool small = pick(3) == 0;
+    QByteArray line(static_cast<qsizetype>(pick(3)), ' ');
+    int field = 0;  // the end of the current group (FrameFormat::Fields())
+    const auto fields = FrameFormat::Fields();
+    for (int i = 0; i < chars.size(); ++i) {
+        if (i > 0 && i == fields[static_cast<std::size_t>(field)].first - 1 +
+                              fields[static_cast<std::size_t>(field)].width) {
+            ++field;
+            if (blanks & 1) line += ' ';
+        }
+        if (i > 0 && (blanks & 2) && pick(4) == 0) line += QByteArray(1 + pick(2), ' ');
+        const char c = chars[i];
+        if (c == '0' && pick(3) == 0) {
+            const bool smallO = small || pick(2) == 0;
+            line += windows1252 ? (smallO ? "\xF8" : "\xD8") : (smallO ? "\xC3\xB8" : "\xC3\x98");
+        } else {
+            line += small && c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        }
+    }
+    line += QByteArray(static_cast<qsizetype>(pick(3)), ' ');
+    return line;
+}
+
+// Lines that are no frame of their own: chatter, the satellite's name, frames
+// with text in front or a character short or over, stamped or wrapped frames,
+// control characters, non-ASCII text.
+QByteArray RandomNoiseLine(std::mt19937& random) {
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    static const QByteArray kNoise[] = {
+        "qsb",
+        "5nn tu",
+        "e e e",
+        "",
+        "   ",
+        "de zorv1 = ar",
+        "*** ZORV-I pass 2026-11-30 21:12 UTC",
+        "zorv1 bcn",
+        "de dl1abc " + kSpaced,
+        "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 6",
+        "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 600",
+        "ZORV 9C C4 50 A3",
+        "B2 0000 1A2C 80 00 5E 60 qsb",
+        "2026-12-12T22:41:07Z " + kSpaced,
+        "22:41:07 ZORV 9C C4",
+        "ZORV 12 ZORV",
+        "ZO",
+        "Z",
+        "qsb\tk",
+        QByteArray("\0\0\0\0", 4),
+        "\x1B[0m 73",
+        "\xC3\xA4\xC3\xB6 tu",
+        "\xE4\xF6 tu",
+    };
+    return kNoise[pick(static_cast<int>(std::size(kNoise)))];
+}
+
+// On a log whose frames stand on lines of their own, every frame the plain
+// rule finds is found, from the same line, and nothing else starts there.
+TEST(FrameFinderTest, FindsEveryFrameOfThePlainRule) {
+    std::mt19937 random(17);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    static const QByteArray kEnds[] = {"\n", "\r\n", "\r"};
+    QByteArray log;
+    for (int i = 0; i < 6000; ++i) {
+        log += pick(2) == 0 ? RandomFrameLine(random) : RandomNoiseLine(random);
+        log += kEnds[pick(3)];
+    }
+
+    QStringList plain;  // "line: frame"
+    LogScanner scanner;
+    scanner.CountLines(true);
+    const LogScanner::FrameHandler onFrame = [&](QStringView frame) {
+        plain << QStringLiteral("%1: %2").arg(scanner.FrameLineNumber()).arg(frame);
+    };
+    scanner.Begin(onFrame);
+    scanner.Feed(log.constData(), log.size());
+    scanner.Finish();
+    ASSERT_GT(plain.size(), 2500);
+
+    QMap<qint64, QStringList> found;  // line: frames whose marker starts there
+    FrameFinder finder;
+    FrameFinder::Handlers handlers;
+    handlers.onFrame = [&](QStringView frame, const FrameOrigin& origin) {
+        found[origin.line] << QStringLiteral("%1: %2").arg(origin.line).arg(frame);
+    };
+    finder.Begin(handlers);
+    finder.Feed(log.constData(), log.size());
+    finder.Finish();
+    QStringList sameLines;
+    for (const QString& frame : plain) sameLines << found.value(frame.section(u':', 0, 0).toLongLong());
+    EXPECT_EQ(sameLines, plain);
 }
 
 // The finder normalises one character at a time: for every code point that
@@ -441,12 +687,20 @@ TEST(FrameFinderBadInputTest, LongLinesInsideAFrame) {
 }
 
 TEST(FrameFinderBadInputTest, MillionMarkers) {
-    for (const QByteArray& marker : {QByteArray("ZORV"), QByteArray("zorv\n"), QByteArray("Z O R V ")}) {
+    // A digit after each marker: a million near misses; nothing after them: none.
+    for (const QByteArray& marker :
+         {QByteArray("ZORV 1"), QByteArray("zorv 1\n"), QByteArray("Z O R V 1 ")}) {
         QStringList seen;
         const Outcome run = FeedLarge("", marker, 1000000, "", &seen);
         EXPECT_EQ(run.frames, 0);
         EXPECT_EQ(run.nearMisses, 1000000);
-        EXPECT_EQ(seen.first(), u"line 1: 0 characters after ZORV");
+        EXPECT_EQ(seen.first(), u"line 1: 1 character after ZORV");
+        EXPECT_EQ(run.peakPending, 0u);
+    }
+    for (const QByteArray& marker : {QByteArray("ZORV"), QByteArray("zorv\n"), QByteArray("Z O R V ")}) {
+        const Outcome run = FeedLarge("", marker, 1000000, "");
+        EXPECT_EQ(run.frames, 0);
+        EXPECT_EQ(run.nearMisses, 0);
         EXPECT_EQ(run.peakPending, 0u);
     }
 }
@@ -457,7 +711,8 @@ TEST(FrameFinderBadInputTest, StampOrMarkerAtTheVeryEnd) {
     FeedLarge("", noise, 16, "\n2026-12-12T22:41:07", &seen);
     FeedLarge("", noise, 16, "\nRX (2008-12-30 11:37Z):", &seen);
     FeedLarge("", noise, 16, "\nZORV", &seen);
-    EXPECT_EQ(seen, QStringList({"line 2: 0 characters after ZORV"}));
+    FeedLarge("", noise, 16, "\nZORV 9", &seen);
+    EXPECT_EQ(seen, QStringList({"line 2: 1 character after ZORV"}));
 }
 
 // A line that stays valid UTF-8 with a slashed zero in every frame gives

@@ -306,8 +306,8 @@ TEST(LoadLogAnywhereTest, FillsSlotsAndOrigins) {
     QByteArray log = "2026-12-12 22:40:00 pass start\n";
     for (int n = 1; n <= 230; ++n) {
         const QByteArray frame = Frame(n).toLatin1();
-        log += QByteArray("22:41:") + QByteArray::number(n % 60).rightJustified(2, '0') + " qsb " +
-               frame.left(13) + "\n" + frame.mid(13) + "\n";
+        log += QTime(22, 41).addSecs(n).toString(u"HH:mm:ss").toLatin1() + " qsb " + frame.left(13) + "\n" +
+               frame.mid(13) + "\n";
         if (n % 100 == 0) log += "ZORV 12 34\n";
     }
     Module1 store;
@@ -322,7 +322,7 @@ TEST(LoadLogAnywhereTest, FillsSlotsAndOrigins) {
         const FrameOrigin& origin = store.Origin(n);
         EXPECT_EQ(origin.number, n);
         EXPECT_EQ(origin.line, 2 * n + (n > 100 ? 1 : 0)) << n;
-        EXPECT_EQ(origin.time, QDateTime(QDate(2026, 12, 12), QTime(22, 41, n % 60), Qt::UTC)) << n;
+        EXPECT_EQ(origin.time, QDateTime(QDate(2026, 12, 12), QTime(22, 41).addSecs(n), Qt::UTC)) << n;
     }
     ASSERT_EQ(result.nearMissCount, 2);
     // "ZORV 12 34", then "qsb" on the next line after its stamp.
@@ -343,7 +343,7 @@ TEST(LoadLogAnywhereTest, FillsSlotsAndOrigins) {
 // However many near misses, the list keeps the first LoadResult::kMaxNearMisses.
 TEST(LoadLogAnywhereTest, NearMissListIsCapped) {
     QByteArray log;
-    for (int i = 0; i < 3000; ++i) log += "ZORV\n";
+    for (int i = 0; i < 3000; ++i) log += "ZORV 1\n";
     log += Frame(7).toLatin1();
     Module1 store;
     const LoadResult result = LoadAnywhere(store, log);

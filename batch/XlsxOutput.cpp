@@ -5,6 +5,7 @@
 #include "decoding/LogScanner.h"
 #include "decoding/OpenLog.h"
 #include "platform/FileIdentity.h"
+#include "platform/ReplaceFile.h"
 #include "presentation/XlsxWriter.h"
 
 #include <QFile>
@@ -27,6 +28,10 @@ int WriteXlsxOutput(const BatchOptions& options) {
             return Complain(
                 QStringLiteral("%1 is the log itself: the spreadsheet would replace it").arg(options.xlsx));
     }
+    // A device, a pipe or a folder at OUT is refused before the log is read
+    // (the workbook would be refused in the end anyway).
+    if (const QString refused = ReplaceRefused(options.xlsx); !refused.isEmpty())
+        return Complain(QStringLiteral("cannot write %1: %2").arg(options.xlsx, refused));
     const QString inputName = fromStdin ? QStringLiteral("standard input") : options.file;
     QFile input(fromStdin ? QString() : options.file);
     const QString openError = fromStdin

@@ -52,7 +52,7 @@ QString WriteSheet(const QString& path, const QStringList& lines,
 }
 
 QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 TEST(XlsxExportTest, SampleLogMatchesItsCsv) {
@@ -256,6 +256,22 @@ TEST(XlsxExportTest, BatchOptionRefusesTheLogAsOutput) {
     EXPECT_EQ(run.err, "zorv1-decode: " + QFile::encodeName(dir.filePath("./pass.txt")) +
                            " is the log itself: the spreadsheet would replace it\n");
     EXPECT_EQ(FileBytes(log), before);
+}
+
+// A named pipe at OUT stays the pipe: refused with the reason, before the
+// log is read, and nothing is left beside it.
+TEST(XlsxExportTest, BatchOptionRefusesANodeThatIsNoFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("frames.xlsx");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    const BatchRun run = RunBatchDecoder({"--xlsx", path, kSample});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "zorv1-decode: cannot write " + QFile::encodeName(path) +
+                           ": Is a named pipe, not a regular file\n");
+    struct stat node {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &node), 0);
+    EXPECT_TRUE(S_ISFIFO(node.st_mode));
+    EXPECT_EQ(Entries(dir.path()), QStringList{"frames.xlsx"});
 }
 
 struct UsageCase {

@@ -1,6 +1,7 @@
 #include "batch/XlsxOutput.h"
 
 #include "batch/BatchOptions.h"
+#include "batch/EndSignals.h"
 #include "batch/FrameSource.h"
 #include "batch/LiveInput.h"
 #include "decoding/OpenLog.h"
@@ -33,6 +34,9 @@ int WriteXlsxOutput(const BatchOptions& options) {
     // (the workbook would be refused in the end anyway).
     if (const QString refused = ReplaceRefused(options.xlsx); !refused.isEmpty())
         return Complain(QStringLiteral("cannot write %1: %2").arg(options.xlsx, refused));
+    // Ctrl+C or a kill ends the run between two frames, or before the
+    // finished workbook is put in place, and removes the new file.
+    CatchEndSignals();
     const QString inputName = fromStdin ? QStringLiteral("standard input") : options.file;
     QFile input(fromStdin ? QString() : options.file);
     const QString openError = fromStdin
@@ -46,7 +50,8 @@ int WriteXlsxOutput(const BatchOptions& options) {
     // Frames found anywhere carry their time and line into the sheet; near
     // misses are told as the CSV of this mode tells them.
     handlers.onFrame = [&](std::uint64_t number, QStringView frameLine, const FrameOrigin& origin) {
-        sheet.Add(number, frameLine, options.anywhere ? &origin : nullptr);
+        if (EndSignalled()) frames.Stop();
+        else sheet.Add(number, frameLine, options.anywhere ? &origin : nullptr);
     };
     handlers.onNearMiss = [](const NearMiss& nearMiss) { Complain(nearMiss.Text()); };
     // A pipe is read as it comes, so that --frame N ends the run at frame N
@@ -55,9 +60,15 @@ int WriteXlsxOutput(const BatchOptions& options) {
     if (input.isSequential()) live.emplace(input.handle(), [] {});
     const bool read = frames.Read(live ? static_cast<QIODevice&>(*live) : input, handlers);
     const QString readError = frames.ErrorString();
+    const auto interrupted = [&] {
+        Complain(QStringLiteral("interrupted: %1 not written").arg(options.xlsx));
+        return 130;
+    };
+    if (EndSignalled()) return interrupted();
     // An unread log writes nothing: the old OUT stays as it was.
     if (!read) return Complain(QStringLiteral("cannot read %1: %2").arg(inputName, readError));
-    if (const QString error = sheet.Finish(); !error.isEmpty())
-        return Complain(QStringLiteral("cannot write %1: %2").arg(options.xlsx, error));
+    const QString error = sheet.Finish(EndSignalled);
+    if (EndSignalled() && !error.isEmpty()) return interrupted();
+    if (!error.isEmpty()) return Complain(QStringLiteral("cannot write %1: %2").arg(options.xlsx, error));
     return 0;
 }

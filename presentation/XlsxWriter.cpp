@@ -138,7 +138,7 @@ void XlsxWriter::Add(std::uint64_t frameNumber, QStringView frameLine, const Fra
     text(beacon.FrameText);
 }
 
-QString XlsxWriter::Finish() {
+QString XlsxWriter::Finish(const std::function<bool()>& calledOff) {
     if (frames_ >= maxRows_) {
         Fail(
             QStringLiteral("%1 frames do not fit in a worksheet, which holds at most %2 below its header row")
@@ -149,5 +149,7 @@ QString XlsxWriter::Finish() {
     // Closing writes the workbook and frees it, whatever the outcome.
     Check(Xlsx::Get().workbook_close(std::exchange(workbook_, nullptr)));
     if (!error_.isEmpty()) return error_;
+    // Not committed: file_ removes the new file.
+    if (calledOff && calledOff()) return QStringLiteral("interrupted");
     return file_.Commit();
 }

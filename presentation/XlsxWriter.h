@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 struct FrameOrigin;
@@ -51,8 +52,11 @@ public:
     // Completes the workbook and puts it in place of the file at `path`.
     // Returns "" on success, otherwise the reason, ready to show; the file at
     // `path` is then unchanged. More frames than the worksheet holds is such
-    // a failure, not a cut.
-    QString Finish();
+    // a failure, not a cut. `calledOff`, asked once the workbook is written
+    // (which takes a while for a long log) and before it is put in place, may
+    // still stop it: the new file is then removed, the file at `path` stays
+    // as it was and the reason is "interrupted".
+    QString Finish(const std::function<bool()>& calledOff = {});
 
 private:
     void Fail(const QString& reason);

@@ -11,10 +11,15 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/XlsxSheet.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -273,6 +278,75 @@ TEST(XlsxExportTest, BatchOptionRefusesANodeThatIsNoFile) {
     EXPECT_TRUE(S_ISFIFO(node.st_mode));
     EXPECT_EQ(Entries(dir.path()), QStringList{"frames.xlsx"});
 }
+
+// Ctrl+C, a kill or a closed terminal during --xlsx: the run ends with 130,
+// the new file beside OUT is removed and OUT keeps its old bytes, whether the
+// signal comes while the log is read (from a file or from a pipe that stays
+// open) or while the finished workbook is written out.
+struct InterruptCase {
+    const char* name;
+    int signal;
+    bool fromPipe;
+    bool whileWriting;  // once the new file holds bytes, not as soon as it exists
+    friend void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class XlsxInterruptTest : public testing::TestWithParam<InterruptCase> {};
+
+// The hidden entry the run is writing in `folder`, once it has at least
+// `bytes` bytes, or "" when the run ends first or 20 s pass.
+QString NewFileBeside(const QString& folder, qint64 bytes, const QProcess& run) {
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && run.state() == QProcess::Running) {
+        for (const QString& name : QDir(folder).entryList({".zorv*"}, QDir::Files | QDir::Hidden)) {
+            if (QFileInfo(folder + '/' + name).size() >= bytes) return name;
+        }
+        QThread::msleep(1);
+    }
+    return {};
+}
+
+TEST_P(XlsxInterruptTest, LeavesNothingOfTheRun) {
+    const InterruptCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("frames.xlsx");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write(kOld) == kOld.size());
+    old.close();
+    // Long enough that reading it and writing its workbook take a while.
+    const QString log = dir.filePath("pass.txt");
+    QFile logFile(log);
+    ASSERT_TRUE(logFile.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 40000; ++i) logFile.write(FrameLines::Frame(i % 255 + 1).toLatin1() + "\n");
+    logFile.close();
+    const QStringList before = Entries(dir.path());
+
+    QProcess run;
+    run.start(QStringLiteral(ZORV_DECODE_BINARY),
+              c.fromPipe ? QStringList{"--xlsx", path} : QStringList{"--xlsx", path, log});
+    ASSERT_TRUE(run.waitForStarted());
+    if (c.fromPipe) {
+        // Some frames, and the pipe stays open.
+        run.write(FileBytes(log).left(31 * 100));
+        ASSERT_TRUE(run.waitForBytesWritten(20000));
+    }
+    const QString temporary = NewFileBeside(dir.path(), c.whileWriting ? 1 : 0, run);
+    ASSERT_FALSE(temporary.isEmpty()) << "the run ended before its new file could be seen";
+    ASSERT_EQ(::kill(static_cast<pid_t>(run.processId()), c.signal), 0);
+    ASSERT_TRUE(run.waitForFinished(20000));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 130);
+    EXPECT_EQ(run.readAllStandardError(),
+              "zorv1-decode: interrupted: " + QFile::encodeName(path) + " not written\n");
+    EXPECT_EQ(Entries(dir.path()), before);
+    EXPECT_EQ(FileBytes(path), kOld);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XlsxInterruptTest,
+                         testing::Values(InterruptCase{"InterruptWhileReading", SIGINT, false, false},
+                                         InterruptCase{"TerminateWhileWriting", SIGTERM, false, true},
+                                         InterruptCase{"HangUpWhilePipeWaits", SIGHUP, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct UsageCase {
     const char* name;

@@ -104,6 +104,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", BatchOptions::Usage());
         return 2;
     }
+    if (options.version) {
+        std::printf("zorv1-decode %s\n", ZORV_VERSION);
+        return 0;
+    }
     if (options.help) {
         std::printf("%s\n\n"
                     "Decodes every ZORV-I beacon frame in FILE (standard input when FILE is\n"
@@ -138,6 +142,7 @@ int main(int argc, char** argv) {
                     "               audio-YYYYMMDD-HHMMSSZ.txt after this run's start\n"
                     "  --rate N     the sample rate of the raw PCM in Hz (needed with -)\n"
                     "  --channels N interleaved channels of the raw PCM (default 1)\n"
+                    "  --version    the program's name and version\n"
                     "  --help       this text\n",
                     BatchOptions::Usage());
         return 0;

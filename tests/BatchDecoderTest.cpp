@@ -382,7 +382,16 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"EmptyFileName", {""}, 2, "zorv1-decode: FILE is an empty name"},
         ExitCase{"EmptyFileNameAfterDashes", {"--csv", "--", ""}, 2, "zorv1-decode: FILE is an empty name"},
         ExitCase{"CsvAndReport", {"--csv", "--report"}, 2, "zorv1-decode: "},
-        ExitCase{"CsvAndJson", {"--csv", "--json"}, 2, "zorv1-decode: --csv, --json and --report exclude"},
+        ExitCase{"CsvAndJson", {"--csv", "--json"}, 2, "zorv1-decode: --csv and --json exclude each other\n"},
+        ExitCase{"JsonAndXlsx",
+                 {"--json", "--xlsx", "a.xlsx"},
+                 2,
+                 "zorv1-decode: --json and --xlsx exclude each other\n"},
+        ExitCase{"XlsxAndCsv",
+                 {"--xlsx=a.xlsx", "--anywhere", "--csv"},
+                 2,
+                 "zorv1-decode: --xlsx and --csv exclude each other\n"},
+        ExitCase{"SameOutputTwice", {"--json", "--json"}, 0, ""},
         ExitCase{"JsonAndReport", {"--json", "--anywhere", "--report"}, 2, "zorv1-decode: "},
         ExitCase{"AnywhereEmptyInput", {"--anywhere"}, 0, ""},
         ExitCase{
@@ -580,9 +589,20 @@ TEST(BatchDecoderTest, AnywhereWithReportAndFrame) {
     EXPECT_EQ(none.out, kOriginHeader);
 }
 
+TEST(BatchDecoderTest, VersionNamesTheProgramAndItsVersion) {
+    for (const QStringList& args :
+         {QStringList{"--version"}, QStringList{"--anywhere", "--version", "pass.txt"}}) {
+        const Result version = Decode(args);
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.out, "zorv1-decode " ZORV_VERSION "\n");
+        EXPECT_EQ(version.err, "");
+    }
+}
+
 TEST(BatchDecoderTest, HelpNamesEveryOption) {
     const Result help = Decode({"--help"});
-    for (const char* option : {"--csv", "--json", "--report", "--anywhere", "--frame N", "time_utc"})
+    for (const char* option :
+         {"--csv", "--json", "--report", "--anywhere", "--frame N", "time_utc", "--version"})
         EXPECT_TRUE(help.out.contains(option)) << option;
     EXPECT_TRUE(help.out.startsWith("usage: zorv1-decode [--csv | --json | --report | --xlsx OUT] "
                                     "[--anywhere] [--frame N | --follow] [FILE]\n"));

@@ -365,14 +365,12 @@ TEST_P(XlsxUsageTest, IsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, XlsxUsageTest,
-    testing::Values(UsageCase{"MissingName", {"--xlsx"}, "--xlsx needs the name of the file to write"},
-                    UsageCase{"EmptyName", {"--xlsx="}, "--xlsx needs the name of the file to write"},
-                    UsageCase{"WithReport",
-                              {"--report", "--xlsx", "a.xlsx"},
-                              "--xlsx excludes --csv, --report and --follow"},
-                    UsageCase{"WithFollow",
-                              {"--xlsx", "a.xlsx", "--follow", "log"},
-                              "--xlsx excludes --csv, --report and --follow"}),
+    testing::Values(
+        UsageCase{"MissingName", {"--xlsx"}, "--xlsx needs the name of the file to write"},
+        UsageCase{"EmptyName", {"--xlsx="}, "--xlsx needs the name of the file to write"},
+        UsageCase{"WithReport", {"--report", "--xlsx", "a.xlsx"}, "--report and --xlsx exclude each other"},
+        UsageCase{
+            "WithFollow", {"--xlsx", "a.xlsx", "--follow", "log"}, "--xlsx and --follow exclude each other"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

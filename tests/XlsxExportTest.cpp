@@ -16,9 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <clocale>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -69,6 +71,34 @@ TEST(XlsxExportTest, SampleLogMatchesItsCsv) {
     ASSERT_TRUE(sheet.Valid());
     ExpectSheetMatchesCsv(sheet, Csv(frames));
     EXPECT_EQ(Entries(dir.path()), QStringList{"pass1.xlsx"});
+}
+
+// The window's application object takes LC_NUMERIC from the environment; a
+// locale with a decimal comma must not reach the numbers of the workbook,
+// whose file format knows only ".". The locale is made here with localedef.
+TEST(XlsxExportTest, DecimalCommaLocaleLeavesTheNumbers) {
+    QTemporaryDir locales;
+    const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+    if (localedef.isEmpty()) GTEST_SKIP() << "no localedef to make a locale with a decimal comma";
+    QProcess make;
+    make.start(localedef, {"-i", "de_DE", "-f", "UTF-8", locales.filePath("de_DE.UTF-8")});
+    if (!make.waitForFinished(60000) || make.exitCode() != 0)
+        GTEST_SKIP() << "localedef cannot make de_DE.UTF-8 here: "
+                     << make.readAllStandardError().toStdString();
+    const QByteArray oldPath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && *std::localeconv()->decimal_point == ',';
+    QTemporaryDir dir;
+    const QStringList frames = SampleFrames();
+    const QString written = comma ? WriteSheet(dir.filePath("pass1.xlsx"), frames) : QString();
+    std::setlocale(LC_NUMERIC, before.c_str());
+    if (oldPath.isNull()) qunsetenv("LOCPATH");
+    else qputenv("LOCPATH", oldPath);
+    if (!comma) GTEST_SKIP() << "the locale made gives no decimal comma";
+
+    ASSERT_EQ(written, "");
+    ExpectSheetMatchesCsv(XlsxSheet(dir.filePath("pass1.xlsx")), Csv(frames));
 }
 
 // Raw texts that a spreadsheet reads as numbers from a CSV stay text.

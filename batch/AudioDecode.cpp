@@ -1,57 +1,21 @@
 #include "batch/AudioDecode.h"
 
 #include "batch/BatchOptions.h"
+#include "batch/EndSignals.h"
+#include "batch/LiveInput.h"
 #include "decoding/AudioFile.h"
 #include "decoding/CwDecoder.h"
 #include "presentation/AudioLog.h"
 #include "presentation/RecordingDecoder.h"
 
 #include <QDateTime>
-#include <QIODevice>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
 
 // More of the samples than this share at full scale is worth a word.
 constexpr double kClippedShare = 0.01;
-
-volatile std::sig_atomic_t interrupted = 0;
-
-void OnSignal(int) { interrupted = 1; }
-
-// SIGINT, SIGTERM and SIGHUP end the decoding between two blocks, so that the
-// unfinished log is removed rather than left behind. Without SA_RESTART, a
-// read waiting on standard input returns at once (StandardInput).
-void CatchEndSignals() {
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-}
-
-// Standard input read straight from its descriptor, so that a signal ends a
-// read that waits for more (QFile would read on). A read that fails says so.
-class StandardInput : public QIODevice {
-public:
-    StandardInput() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        for (;;) {
-            const ssize_t n = ::read(STDIN_FILENO, data, static_cast<std::size_t>(maxSize));
-            if (n >= 0) return n;
-            if (errno == EINTR && !interrupted) continue;
-            setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
-            return -1;
-        }
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-};
 
 void Complain(const QString& message) {
     std::fprintf(stderr, "zorv1-decode: %s\n", message.toLocal8Bit().constData());
@@ -62,7 +26,9 @@ void Complain(const QString& message) {
 int DecodeAudioToLog(const BatchOptions& options, QString& logPath) {
     const QDateTime runStart = QDateTime::currentDateTimeUtc();
     const bool fromStdin = options.audio == u"-";
-    StandardInput input;
+    // Read straight from its descriptor, so that a signal ends a read that
+    // waits for more (QFile would read on).
+    LiveInput input(STDIN_FILENO, {});
     AudioFile audio;
     const bool opened =
         fromStdin ? audio.OpenRaw(input, options.rate, options.channels, QStringLiteral("standard input"))
@@ -75,7 +41,7 @@ int DecodeAudioToLog(const BatchOptions& options, QString& logPath) {
     CatchEndSignals();
     const RecordingDecoder::Outcome outcome =
         RecordingDecoder::Decode(audio, fromStdin ? AudioLog::StreamName(runStart) : options.audio, runStart,
-                                 {}, [](const CwDecoder&) { return !interrupted; });
+                                 {}, [](const CwDecoder&) { return !EndSignalled(); });
     if (outcome.cancelled) {
         Complain(QStringLiteral("interrupted: no log written"));
         return 130;

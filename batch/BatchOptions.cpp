@@ -104,7 +104,17 @@ const char* BatchOptions::Usage() {
 BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
     BatchOptions options;
     bool haveFile = false;
-    bool haveFormat = false;
+    // The first of --csv, --json, --report and --xlsx given, for the message
+    // when another one follows.
+    QString output;
+    const auto takeOutput = [&](const QString& name) {
+        if (output.isEmpty() || output == name) {
+            output = name;
+            return true;
+        }
+        error = QStringLiteral("%1 and %2 exclude each other").arg(output, name);
+        return false;
+    };
     bool onlyFiles = false;
     bool haveChannels = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -113,18 +123,13 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
             onlyFiles = true;
         } else if (!onlyFiles && (arg == u"--help" || arg == u"-h")) {
             options.help = true;
+        } else if (!onlyFiles && arg == u"--version") {
+            options.version = true;
         } else if (!onlyFiles && arg == u"--follow") {
             options.follow = true;
         } else if (!onlyFiles && (arg == u"--csv" || arg == u"--json" || arg == u"--report")) {
-            const Format format = arg == u"--csv"    ? Format::Csv
-                                  : arg == u"--json" ? Format::Json
-                                                     : Format::Report;
-            if (haveFormat && format != options.format) {
-                error = QStringLiteral("--csv, --json and --report exclude each other");
-                return options;
-            }
-            options.format = format;
-            haveFormat = true;
+            if (!takeOutput(arg)) return options;
+            options.format = arg == u"--csv" ? Format::Csv : arg == u"--json" ? Format::Json : Format::Report;
         } else if (!onlyFiles && arg == u"--anywhere") {
             options.anywhere = true;
         } else if (!onlyFiles && (arg == u"--frame" || arg.startsWith(u"--frame="))) {
@@ -144,6 +149,7 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
             }
         } else if (!onlyFiles && ParseValueOption(args, i, options, error)) {
             if (!error.isEmpty()) return options;
+            if (arg.startsWith(u"--xlsx") && !takeOutput(QStringLiteral("--xlsx"))) return options;
             if (arg.startsWith(u"--channels")) haveChannels = true;
         } else if (!onlyFiles && arg.startsWith(u'-') && arg != u"-") {
             error = QStringLiteral("unknown option %1").arg(arg);
@@ -163,8 +169,8 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
     }
     if (const QString conflict = AudioConflict(options, haveFile, haveChannels); !conflict.isEmpty()) {
         error = conflict;
-    } else if (!options.xlsx.isEmpty() && (haveFormat || options.follow)) {
-        error = QStringLiteral("--xlsx excludes --csv, --report and --follow");
+    } else if (!options.xlsx.isEmpty() && options.follow) {
+        error = QStringLiteral("--xlsx and --follow exclude each other");
     } else if (options.follow && (options.frame || options.frameBeyondRange)) {
         error = QStringLiteral("--follow and --frame exclude each other");
     } else if (options.follow && (options.file.isEmpty() || options.file == u"-")) {

@@ -30,6 +30,7 @@ struct BatchOptions {
     int rate = 0;
     int channels = 1;
     bool help = false;
+    bool version = false;  // --version: the program's name and version
 
     // Returns the options, or sets `error` to what is wrong with the words.
     static BatchOptions Parse(const QStringList& args, QString& error);

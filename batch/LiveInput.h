@@ -8,8 +8,10 @@
 // `tail -f` is decoded while the writer goes on. (QFile, on a descriptor it
 // opened by name, waits until the whole request is filled or the input ends.)
 //
-// `beforeRead` runs before each read, which may wait for more input, so that
-// the caller can pass on what it has made of the input so far.
+// `beforeRead` (none: an empty function) runs before each read, which may
+// wait for more input, so that the caller can pass on what it has made of the
+// input so far. A read that a caught end signal interrupts (EndSignals) fails
+// at once rather than waiting on.
 class LiveInput : public QIODevice {
 public:
     LiveInput(int fd, std::function<void()> beforeRead);

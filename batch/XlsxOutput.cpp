@@ -1,14 +1,17 @@
 #include "batch/XlsxOutput.h"
 
 #include "batch/BatchOptions.h"
-#include "decoding/FrameFinder.h"
-#include "decoding/LogScanner.h"
+#include "batch/EndSignals.h"
+#include "batch/FrameSource.h"
+#include "batch/LiveInput.h"
 #include "decoding/OpenLog.h"
 #include "platform/FileIdentity.h"
+#include "platform/ReplaceFile.h"
 #include "presentation/XlsxWriter.h"
 
 #include <QFile>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -27,6 +30,13 @@ int WriteXlsxOutput(const BatchOptions& options) {
             return Complain(
                 QStringLiteral("%1 is the log itself: the spreadsheet would replace it").arg(options.xlsx));
     }
+    // A device, a pipe or a folder at OUT is refused before the log is read
+    // (the workbook would be refused in the end anyway).
+    if (const QString refused = ReplaceRefused(options.xlsx); !refused.isEmpty())
+        return Complain(QStringLiteral("cannot write %1: %2").arg(options.xlsx, refused));
+    // Ctrl+C or a kill ends the run between two frames, or before the
+    // finished workbook is put in place, and removes the new file.
+    CatchEndSignals();
     const QString inputName = fromStdin ? QStringLiteral("standard input") : options.file;
     QFile input(fromStdin ? QString() : options.file);
     const QString openError = fromStdin
@@ -35,35 +45,30 @@ int WriteXlsxOutput(const BatchOptions& options) {
     if (!openError.isEmpty()) return Complain(QStringLiteral("cannot read %1: %2").arg(inputName, openError));
 
     XlsxWriter sheet(options.xlsx, options.anywhere);
-    bool read = false;
-    QString readError;
-    if (options.anywhere) {
-        // Frames found anywhere carry their time and line into the sheet;
-        // near misses are told as the CSV of this mode tells them.
-        FrameFinder finder;
-        FrameFinder::Handlers handlers;
-        handlers.onFrame = [&](QStringView frame, const FrameOrigin& origin) {
-            const auto number = static_cast<std::uint64_t>(origin.number);
-            if (options.frameBeyondRange || (options.frame && *options.frame != number)) return;
-            sheet.Add(number, frame, &origin);
-        };
-        handlers.onNearMiss = [](const NearMiss& nearMiss) { Complain(nearMiss.Text()); };
-        read = finder.Scan(input, handlers);
-        readError = finder.ErrorString();
-    } else {
-        std::uint64_t frameNumber = 0;
-        LogScanner scanner;
-        read = scanner.Scan(input, [&](QStringView frameLine) {
-            ++frameNumber;
-            if (options.frameBeyondRange || (options.frame && *options.frame != frameNumber)) return;
-            sheet.Add(frameNumber, frameLine);
-            if (options.frame) scanner.Stop();
-        });
-        readError = scanner.ErrorString();
-    }
+    FrameSource frames(options);
+    FrameSource::Handlers handlers;
+    // Frames found anywhere carry their time and line into the sheet; near
+    // misses are told as the CSV of this mode tells them.
+    handlers.onFrame = [&](std::uint64_t number, QStringView frameLine, const FrameOrigin& origin) {
+        if (EndSignalled()) frames.Stop();
+        else sheet.Add(number, frameLine, options.anywhere ? &origin : nullptr);
+    };
+    handlers.onNearMiss = [](const NearMiss& nearMiss) { Complain(nearMiss.Text()); };
+    // A pipe is read as it comes, so that --frame N ends the run at frame N
+    // although the pipe stays open.
+    std::optional<LiveInput> live;
+    if (input.isSequential()) live.emplace(input.handle(), [] {});
+    const bool read = frames.Read(live ? static_cast<QIODevice&>(*live) : input, handlers);
+    const QString readError = frames.ErrorString();
+    const auto interrupted = [&] {
+        Complain(QStringLiteral("interrupted: %1 not written").arg(options.xlsx));
+        return 130;
+    };
+    if (EndSignalled()) return interrupted();
     // An unread log writes nothing: the old OUT stays as it was.
     if (!read) return Complain(QStringLiteral("cannot read %1: %2").arg(inputName, readError));
-    if (const QString error = sheet.Finish(); !error.isEmpty())
-        return Complain(QStringLiteral("cannot write %1: %2").arg(options.xlsx, error));
+    const QString error = sheet.Finish(EndSignalled);
+    if (EndSignalled() && !error.isEmpty()) return interrupted();
+    if (!error.isEmpty()) return Complain(QStringLiteral("cannot write %1: %2").arg(options.xlsx, error));
     return 0;
 }

@@ -9,6 +9,10 @@ struct BatchOptions;
 // complete; a failure leaves it as it was. OUT naming FILE itself is refused,
 // as the log would be lost.
 //
+// SIGINT, SIGTERM and SIGHUP end the run before OUT is put in place: the new
+// file is removed and OUT stays as it was.
+//
 // Returns the exit status: 0 when OUT is written, 1 when FILE cannot be read
-// or OUT cannot be written (with a message on standard error).
+// or OUT cannot be written (with a message on standard error), 130 when
+// interrupted.
 int WriteXlsxOutput(const BatchOptions& options);

@@ -4,13 +4,11 @@
 #include "batch/AudioDecode.h"
 #include "batch/BatchOptions.h"
 #include "batch/FollowLog.h"
+#include "batch/FrameSource.h"
 #include "batch/JsonWriter.h"
 #include "batch/LiveInput.h"
 #include "batch/ReportWriter.h"
-#include "batch/ScanAhead.h"
 #include "batch/XlsxOutput.h"
-#include "decoding/FrameFinder.h"
-#include "decoding/LogScanner.h"
 #include "decoding/OpenLog.h"
 #include "platform/NumberText.h"
 #include "presentation/CsvWriter.h"
@@ -106,6 +104,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", BatchOptions::Usage());
         return 2;
     }
+    if (options.version) {
+        std::printf("zorv1-decode %s\n", ZORV_VERSION);
+        return 0;
+    }
     if (options.help) {
         std::printf("%s\n\n"
                     "Decodes every ZORV-I beacon frame in FILE (standard input when FILE is\n"
@@ -140,6 +142,7 @@ int main(int argc, char** argv) {
                     "               audio-YYYYMMDD-HHMMSSZ.txt after this run's start\n"
                     "  --rate N     the sample rate of the raw PCM in Hz (needed with -)\n"
                     "  --channels N interleaved channels of the raw PCM (default 1)\n"
+                    "  --version    the program's name and version\n"
                     "  --help       this text\n",
                     BatchOptions::Usage());
         return 0;
@@ -171,7 +174,6 @@ int main(int argc, char** argv) {
     if (options.format == BatchOptions::Format::Csv)
         out.Append(options.anywhere ? CsvWriter::OriginHeader() : CsvWriter::Header());
     bool written = true;
-    std::uint64_t frameNumber = 0;
     CsvWriter csv;
     std::optional<ReportWriter> reports;
     if (report) reports.emplace(separator);
@@ -188,60 +190,31 @@ int main(int argc, char** argv) {
         });
     }
     QIODevice& device = live ? static_cast<QIODevice&>(*live) : input;
-    bool read = true;
-    QString readError;
-    if (options.anywhere) {
-        FrameFinder finder;
-        FrameFinder::Handlers handlers;
-        handlers.onFrame = [&](QStringView frameLine, const FrameOrigin& origin) {
-            const auto number = static_cast<std::uint64_t>(origin.number);
-            if (options.frameBeyondRange || (options.frame && *options.frame != number)) return;
-            if (report) {
-                out.Commit(reports->AppendReport(out.Room(), frameLine));
-            } else if (json) {
-                out.Commit(JsonWriter::AppendObject(out.Room(), number, frameLine, origin.line, origin.time));
-            } else {
-                out.Commit(csv.AppendRow(CsvWriter::AppendOrigin(out.Room(), origin), number, frameLine));
-            }
-            if (out.Full()) written = out.Flush() && written;
-            if (options.frame) finder.Stop();
-        };
-        // Told as they come, one line each; they do not change the exit status.
-        handlers.onNearMiss = [&](const NearMiss& nearMiss) { notes.Add(nearMiss); };
-        read = finder.Scan(device, handlers);
-        notes.Flush();
-        readError = finder.ErrorString();
-    } else {
-        LogScanner scanner;
-        // Only the JSON objects name the frame's line.
-        scanner.CountLines(json);
-        const auto onFrame = [&](QStringView frameLine) {
-            ++frameNumber;
-            if (options.frameBeyondRange || (options.frame && *options.frame != frameNumber)) return;
-            if (report) {
-                out.Commit(reports->AppendReport(out.Room(), frameLine));
-            } else if (json) {
-                out.Commit(JsonWriter::AppendObject(out.Room(), frameNumber, frameLine,
-                                                    scanner.FrameLineNumber(), QDateTime()));
-            } else {
-                out.Commit(csv.AppendRow(out.Room(), frameNumber, frameLine));
-            }
-            if (out.Full()) written = out.Flush() && written;
-            // The one frame asked for is out: nothing after it is read.
-            if (options.frame) scanner.Stop();
-        };
-        // A file read to its end is scanned on a second thread while the
-        // rows are made here. A pipe keeps to one thread, which writes what
-        // each read gave before it waits for the next.
-        if (!live && !json && !options.frame && !options.frameBeyondRange) {
-            ScanAhead ahead;
-            read = ahead.Scan(device, onFrame);
-            readError = ahead.ErrorString();
+    FrameSource frames(options);
+    // Only the JSON objects name the frame's line.
+    frames.CountLines(json);
+    // A file read to its end is scanned on a second thread while the rows
+    // are made here. A pipe keeps to one thread, which writes what each read
+    // gave before it waits for the next.
+    frames.ReadAhead(!live);
+    FrameSource::Handlers handlers;
+    handlers.onFrame = [&](std::uint64_t number, QStringView frameLine, const FrameOrigin& origin) {
+        if (report) {
+            out.Commit(reports->AppendReport(out.Room(), frameLine));
+        } else if (json) {
+            out.Commit(JsonWriter::AppendObject(out.Room(), number, frameLine, origin.line, origin.time));
+        } else if (options.anywhere) {
+            out.Commit(csv.AppendRow(CsvWriter::AppendOrigin(out.Room(), origin), number, frameLine));
         } else {
-            read = scanner.Scan(device, onFrame);
-            readError = scanner.ErrorString();
+            out.Commit(csv.AppendRow(out.Room(), number, frameLine));
         }
-    }
+        if (out.Full()) written = out.Flush() && written;
+    };
+    // Told as they come, one line each; they do not change the exit status.
+    handlers.onNearMiss = [&](const NearMiss& nearMiss) { notes.Add(nearMiss); };
+    const bool read = frames.Read(device, handlers);
+    notes.Flush();
+    const QString readError = frames.ErrorString();
     written = out.Flush() && written;
     if (!read) {
         Complain(QStringLiteral("cannot read %1: %2").arg(inputName, readError));

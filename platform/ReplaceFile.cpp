@@ -18,6 +18,20 @@ QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error));
 // would not be for the longest names.
 constexpr char kTempName[] = ".zorvXXXXXX";
 
+// The reason for ReplaceRefused, from the entry's own lstat: "" for a regular
+// file or a symbolic link.
+QString Refusal(const struct stat& entry) {
+    const mode_t type = entry.st_mode & S_IFMT;
+    if (type == S_IFREG || type == S_IFLNK) return {};
+    if (type == S_IFDIR) return Reason(EISDIR);
+    const char* what = type == S_IFCHR    ? "a character device"
+                       : type == S_IFBLK  ? "a block device"
+                       : type == S_IFIFO  ? "a named pipe"
+                       : type == S_IFSOCK ? "a socket"
+                                          : "no file";
+    return QStringLiteral("Is %1, not a regular file").arg(QLatin1String(what));
+}
+
 // 0 when the user may write the existing regular file `path`, else the errno
 // to report. The system decides for everyone but root, ACLs and read-only
 // mounts included. Root is granted every write, so for root the mode bits
@@ -159,7 +173,11 @@ QString ReplaceFile(const QString& path, const QByteArray& contents) {
     // The entry itself, not what a symbolic link points at: the link is
     // replaced, so its target's mode and protection are not this file's.
     struct stat existing {};
-    const bool regular = ::lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const bool exists = ::lstat(target.constData(), &existing) == 0;
+    if (exists) {
+        if (QString refused = Refusal(existing); !refused.isEmpty()) return refused;
+    }
+    const bool regular = exists && S_ISREG(existing.st_mode);
     if (regular) {
         if (const int denied = WriteDenied(target.constData(), existing)) return Reason(denied);
     }
@@ -190,7 +208,12 @@ QString PutFileInPlace(const QString& written, const QString& path) {
     const QByteArray source = QFile::encodeName(written);
     const QByteArray target = QFile::encodeName(path);
     struct stat existing {};
-    const bool regular = ::lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const bool exists = ::lstat(target.constData(), &existing) == 0;
+    if (QString refused = exists ? Refusal(existing) : QString(); !refused.isEmpty()) {
+        ::unlink(source.constData());
+        return refused;
+    }
+    const bool regular = exists && S_ISREG(existing.st_mode);
     int error = regular ? WriteDenied(target.constData(), existing) : 0;
     const mode_t mode = regular ? (existing.st_mode & 07777) : NewFileMode();
     if (!error && ::chmod(source.constData(), mode) != 0) error = errno;
@@ -200,4 +223,10 @@ QString PutFileInPlace(const QString& written, const QString& path) {
         return Reason(error);
     }
     return {};
+}
+
+QString ReplaceRefused(const QString& path) {
+    struct stat entry {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &entry) != 0) return {};
+    return Refusal(entry);
 }

@@ -13,6 +13,11 @@
 // A link at `path`, symbolic or hard, is replaced by a new file; whatever it
 // pointed at, or shared its contents, is never written.
 //
+// Anything else at `path` that is no regular file (a device such as /dev/full,
+// a named pipe, a socket, a folder) is left as it is and reported
+// (ReplaceRefused): a rename over it would swap the node for a file and cut
+// off whatever reads or writes through it.
+//
 // An existing file the user may not write (mode 0444, say) is left as it is
 // and reported as a failure, although the folder would let it be replaced: the
 // protection is the user's own choice. Root passes every permission check, so
@@ -35,10 +40,17 @@ QString ReplaceFile(const QString& path, const QByteArray& contents);
 // the report it already holds. A protected file is still reported.
 QString ReplaceFileIfChanged(const QString& path, const QByteArray& contents);
 
+// Why the entry at `path` is not to be replaced: "" when there is none, or it
+// is a regular file or a symbolic link; otherwise the reason, ready to show
+// ("Is a character device, not a regular file", "Is a directory"). The
+// writers check it when they put a file in place; a caller that would first
+// do long work for the file may ask it beforehand.
+QString ReplaceRefused(const QString& path);
+
 // Puts the finished file `written`, a file of this process in the same folder
 // as `path`, in place of `path` by a rename, with the same rules as
-// ReplaceFile: a protected file at `path` is left as it is and reported, the
-// mode of the file replaced is kept, a new file gets the umask's mode.
+// ReplaceFile: a protected file or a node that is no file at `path` is left as
+// it is and reported, the mode of the file replaced is kept, a new file gets the umask's mode.
 // `written` is gone afterwards, put in place or removed. Returns an empty
 // string on success, otherwise the reason, ready to show.
 QString PutFileInPlace(const QString& written, const QString& path);

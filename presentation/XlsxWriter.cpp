@@ -7,6 +7,8 @@
 #include "presentation/StatusTexts.h"
 
 #include <QFile>
+#include <clocale>
+#include <locale.h>
 #include <utility>
 #include <xlsxwriter.h>
 
@@ -39,10 +41,32 @@ struct Xlsx {
     }
 };
 
+// The library prints its numbers with the C library's printf, which follows
+// LC_NUMERIC: under a locale with a decimal comma, which the window's
+// application object takes from the environment, the workbook would hold
+// "1,25" where the file format needs "1.25". While one lives, this thread
+// prints as the C locale does; other threads are not touched.
+class CNumbers {
+public:
+    CNumbers() : previous_(::uselocale(CLocale())) {}
+    ~CNumbers() { ::uselocale(previous_); }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+private:
+    static locale_t CLocale() {
+        static const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+        // Without it (out of memory) the thread's locale stays as it is.
+        return c ? c : LC_GLOBAL_LOCALE;
+    }
+    locale_t previous_;
+};
+
 }  // namespace
 
 XlsxWriter::XlsxWriter(const QString& path, bool withOrigins, std::uint32_t maxRows)
     : file_(path), withOrigins_(withOrigins), maxRows_(maxRows) {
+    const CNumbers cNumbers;
     if (!file_.Error().isEmpty()) {
         Fail(file_.Error());
         return;
@@ -101,6 +125,7 @@ void XlsxWriter::WriteHeader() {
 void XlsxWriter::Add(std::uint64_t frameNumber, QStringView frameLine, const FrameOrigin* origin) {
     ++frames_;
     if (!error_.isEmpty() || frames_ >= maxRows_) return;
+    const CNumbers cNumbers;
     const auto row = static_cast<lxw_row_t>(frames_);
     lxw_col_t column = 0;
     const auto text = [&](QStringView cell) {
@@ -138,7 +163,7 @@ void XlsxWriter::Add(std::uint64_t frameNumber, QStringView frameLine, const Fra
     text(beacon.FrameText);
 }
 
-QString XlsxWriter::Finish() {
+QString XlsxWriter::Finish(const std::function<bool()>& calledOff) {
     if (frames_ >= maxRows_) {
         Fail(
             QStringLiteral("%1 frames do not fit in a worksheet, which holds at most %2 below its header row")
@@ -147,7 +172,14 @@ QString XlsxWriter::Finish() {
     }
     if (!error_.isEmpty()) return error_;
     // Closing writes the workbook and frees it, whatever the outcome.
-    Check(Xlsx::Get().workbook_close(std::exchange(workbook_, nullptr)));
+    int closed = LXW_NO_ERROR;
+    {
+        const CNumbers cNumbers;
+        closed = Xlsx::Get().workbook_close(std::exchange(workbook_, nullptr));
+    }
+    Check(closed);
     if (!error_.isEmpty()) return error_;
+    // Not committed: file_ removes the new file.
+    if (calledOff && calledOff()) return QStringLiteral("interrupted");
     return file_.Commit();
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 struct FrameOrigin;
@@ -24,8 +25,11 @@ struct lxw_format;
 // command, status word, frame text) and the status texts are text cells, the
 // calibrated values, the frame and line numbers number cells, and the time a
 // date-time number with a date-time format, in UTC, empty where the log gives
-// none. Numbers carry the library's 16 significant digits, one more than a
-// spreadsheet shows.
+// none. Numbers carry the 16 significant digits the library writes (its
+// printf format, fixed when the library is built): where the CSV's shortest
+// text of a value needs 17, about one calibrated value in four, the cell holds
+// the nearest 16-digit number, not the CSV's double. They are written with
+// "." whatever the locale.
 //
 // The workbook streams each row to disk as it comes (the library's
 // constant-memory mode), so a long log stays flat in memory. It goes into a
@@ -51,8 +55,11 @@ public:
     // Completes the workbook and puts it in place of the file at `path`.
     // Returns "" on success, otherwise the reason, ready to show; the file at
     // `path` is then unchanged. More frames than the worksheet holds is such
-    // a failure, not a cut.
-    QString Finish();
+    // a failure, not a cut. `calledOff`, asked once the workbook is written
+    // (which takes a while for a long log) and before it is put in place, may
+    // still stop it: the new file is then removed, the file at `path` stays
+    // as it was and the reason is "interrupted".
+    QString Finish(const std::function<bool()>& calledOff = {});
 
 private:
     void Fail(const QString& reason);

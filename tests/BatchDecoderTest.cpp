@@ -3,6 +3,7 @@
 #include "tests/support/BatchRun.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/XlsxSheet.h"
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -216,6 +217,55 @@ TEST(BatchDecoderTest, FrameStopsReading) {
     }
 }
 
+struct FrameStopCase {
+    const char* name;
+    QStringList options;
+    bool workbook;  // --xlsx into a file, the output compared as a sheet
+    friend void PrintTo(const FrameStopCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BatchFrameStopTest : public testing::TestWithParam<FrameStopCase> {};
+
+// Every output and both rules stop at frame N as the CSV does above: the
+// decoder ends while the input stays open, with frame N alone, the output
+// of the same log read from a file.
+TEST_P(BatchFrameStopTest, EveryOutputStopsAtFrameN) {
+    QByteArray log;
+    for (const char* field : {"11", "22", "33"})
+        log += "ZORV" + QByteArray(field) + QByteArray(24, '0') + "\n";
+    const QStringList options = GetParam().options + QStringList{"--frame", "2"};
+    const QByteArray expected = FromFile(options, log);
+    if (!GetParam().workbook) {
+        EXPECT_EQ(expected.count("ZORV 22 00 00 00 00 0000 0000 00 00 00 00"), 1) << expected.toStdString();
+        EXPECT_FALSE(expected.contains("ZORV 11") || expected.contains("ZORV 33")) << expected.toStdString();
+    }
+    for (const bool namedPipe : {false, true}) {
+        QTemporaryDir dir;
+        const QString workbook = dir.filePath(QStringLiteral("frames.xlsx"));
+        LiveWriter live(GetParam().workbook ? options + QStringList{"--xlsx", workbook} : options, namedPipe);
+        live.Write(log);
+        EXPECT_TRUE(live.process.waitForFinished(20000)) << "named pipe: " << namedPipe;
+        EXPECT_EQ(live.process.exitCode(), 0);
+        if (GetParam().workbook) {
+            EXPECT_TRUE(live.process.readAllStandardOutput().isEmpty());
+            ExpectSheetMatchesCsv(XlsxSheet(workbook), expected);
+        } else {
+            EXPECT_EQ(live.process.readAllStandardOutput(), expected);
+        }
+        live.Close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, BatchFrameStopTest,
+                         testing::Values(FrameStopCase{"Json", {"--json"}, false},
+                                         FrameStopCase{"Report", {"--report"}, false},
+                                         FrameStopCase{"Workbook", {}, true},
+                                         FrameStopCase{"AnywhereCsv", {"--anywhere"}, false},
+                                         FrameStopCase{"AnywhereJson", {"--anywhere", "--json"}, false},
+                                         FrameStopCase{"AnywhereReport", {"--anywhere", "--report"}, false},
+                                         FrameStopCase{"AnywhereWorkbook", {"--anywhere"}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A regular file is scanned on a second thread and handed over in batches; a
 // pipe is read on one thread. Both give the same bytes, over many batches
 // (the last one part full) and with lines that need the slow paths: a slashed
@@ -332,7 +382,16 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"EmptyFileName", {""}, 2, "zorv1-decode: FILE is an empty name"},
         ExitCase{"EmptyFileNameAfterDashes", {"--csv", "--", ""}, 2, "zorv1-decode: FILE is an empty name"},
         ExitCase{"CsvAndReport", {"--csv", "--report"}, 2, "zorv1-decode: "},
-        ExitCase{"CsvAndJson", {"--csv", "--json"}, 2, "zorv1-decode: --csv, --json and --report exclude"},
+        ExitCase{"CsvAndJson", {"--csv", "--json"}, 2, "zorv1-decode: --csv and --json exclude each other\n"},
+        ExitCase{"JsonAndXlsx",
+                 {"--json", "--xlsx", "a.xlsx"},
+                 2,
+                 "zorv1-decode: --json and --xlsx exclude each other\n"},
+        ExitCase{"XlsxAndCsv",
+                 {"--xlsx=a.xlsx", "--anywhere", "--csv"},
+                 2,
+                 "zorv1-decode: --xlsx and --csv exclude each other\n"},
+        ExitCase{"SameOutputTwice", {"--json", "--json"}, 0, ""},
         ExitCase{"JsonAndReport", {"--json", "--anywhere", "--report"}, 2, "zorv1-decode: "},
         ExitCase{"AnywhereEmptyInput", {"--anywhere"}, 0, ""},
         ExitCase{
@@ -530,9 +589,20 @@ TEST(BatchDecoderTest, AnywhereWithReportAndFrame) {
     EXPECT_EQ(none.out, kOriginHeader);
 }
 
+TEST(BatchDecoderTest, VersionNamesTheProgramAndItsVersion) {
+    for (const QStringList& args :
+         {QStringList{"--version"}, QStringList{"--anywhere", "--version", "pass.txt"}}) {
+        const Result version = Decode(args);
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.out, "zorv1-decode " ZORV_VERSION "\n");
+        EXPECT_EQ(version.err, "");
+    }
+}
+
 TEST(BatchDecoderTest, HelpNamesEveryOption) {
     const Result help = Decode({"--help"});
-    for (const char* option : {"--csv", "--json", "--report", "--anywhere", "--frame N", "time_utc"})
+    for (const char* option :
+         {"--csv", "--json", "--report", "--anywhere", "--frame N", "time_utc", "--version"})
         EXPECT_TRUE(help.out.contains(option)) << option;
     EXPECT_TRUE(help.out.startsWith("usage: zorv1-decode [--csv | --json | --report | --xlsx OUT] "
                                     "[--anywhere] [--frame N | --follow] [FILE]\n"));

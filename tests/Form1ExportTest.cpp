@@ -8,10 +8,17 @@
 #include "tests/support/XlsxSheet.h"
 #include "window/Form1.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -121,5 +128,93 @@ TEST_F(Form1ExportTest, NoFramesNoDialog) {
     EXPECT_EQ(filters, QStringList());
     EXPECT_EQ(told, QStringList{"There are no frames to export: load a log first."});
 }
+
+// Through Qt's own save dialog: a name typed without an ending gets the
+// chosen type's, the question before a file is replaced names that file, and
+// the file written has the format its ending names.
+struct TypedNameCase {
+    const char* name;
+    int type;           // the type chosen in the dialog, 0-based
+    const char* typed;  // the name typed
+    const char* written;
+    bool workbook;  // else the CSV
+    bool exists;    // the file written exists before, so the dialog asks
+    friend void PrintTo(const TypedNameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Form1ExportTypedNameTest : public Form1ExportTest, public testing::WithParamInterface<TypedNameCase> {};
+
+template <typename Widget>
+Widget* ShownTopLevel() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* widget = qobject_cast<Widget*>(window); widget && widget->isVisible()) return widget;
+    return nullptr;
+}
+
+TEST_P(Form1ExportTypedNameTest, ChosenTypeGivesTheEnding) {
+    const TypedNameCase& c = GetParam();
+    Paste(3);
+    const QString written = dir.FilePath(QString::fromLatin1(c.written));
+    if (c.exists) {
+        QFile old(written);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("old\n") == 4);
+    }
+    const QStringList before = QDir(dir.Path()).entryList(QDir::Files);
+    form.ExportDialog.SetBackend({});
+    QStringList questions;
+    QTimer::singleShot(0, [&] {
+        auto* save = ShownTopLevel<QFileDialog>();
+        auto* types = save ? save->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")) : nullptr;
+        auto* name = save ? save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!types || !name) {
+            if (save) save->reject();
+            return;
+        }
+        save->setDirectory(dir.Path());
+        types->setCurrentIndex(c.type);
+        // As a click on the type does.
+        emit types->activated(c.type);
+        emit types->textActivated(types->itemText(c.type));
+        name->setText(QString::fromLatin1(c.typed));
+        // The question before a file is replaced, answered yes.
+        QTimer::singleShot(0, [&] {
+            if (auto* question = ShownTopLevel<QMessageBox>()) {
+                questions << question->text();
+                question->button(QMessageBox::Yes)->click();
+            }
+        });
+        static_cast<QDialog*>(save)->accept();  // Save
+    });
+    form.MenuToolsExport->trigger();
+
+    EXPECT_EQ(told, QStringList());
+    if (c.exists) {
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions[0].startsWith(QString::fromLatin1(c.written) + " already exists."))
+            << questions[0].toStdString();
+    } else {
+        EXPECT_EQ(questions, QStringList());
+    }
+    QStringList expected = before;
+    if (!c.exists) expected << QString::fromLatin1(c.written);
+    expected.sort();
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), expected);
+    if (c.workbook) {
+        EXPECT_EQ(XlsxSheet(written).RowCount(), 4u);
+    } else {
+        EXPECT_TRUE(FileBytes(written).startsWith("frame,s_meter_v,"))
+            << FileBytes(written).left(40).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Form1ExportTypedNameTest,
+    testing::Values(TypedNameCase{"CsvNoEnding", 1, "frames", "frames.csv", false, false},
+                    TypedNameCase{"CsvNoEndingReplaced", 1, "frames", "frames.csv", false, true},
+                    TypedNameCase{"SpreadsheetNoEndingReplaced", 0, "frames", "frames.xlsx", true, true},
+                    TypedNameCase{"CsvUnknownEnding", 1, "frames.dat", "frames.dat", false, false},
+                    TypedNameCase{"CsvTypeSpreadsheetEnding", 1, "frames.xlsx", "frames.xlsx", true, false},
+                    TypedNameCase{"SpreadsheetTypeCsvEnding", 0, "pass.CSV", "pass.CSV", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

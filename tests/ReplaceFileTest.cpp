@@ -9,6 +9,8 @@
 // dropped to nobody when the tests run as root, in this process otherwise.
 #include "platform/ReplaceFile.h"
 
+#include "platform/FileReplacement.h"
+
 #include "tests/support/QtPrinters.h"
 #include <QDir>
 #include <QDirIterator>
@@ -24,7 +26,10 @@
 #include <grp.h>
 #include <map>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +74,10 @@ std::map<QString, QByteArray> Snapshot(const QString& base) {
                 state = "link -> " + QFile::encodeName(QFile::symLinkTarget(path));
             } else if (S_ISDIR(st.st_mode)) {
                 state = "folder " + QByteArray::number(mode, 8);
+            } else if (!S_ISREG(st.st_mode)) {
+                // A device, a named pipe or a socket: opened, a pipe would
+                // wait for a writer.
+                state = "node " + QByteArray::number(st.st_mode, 8) + ' ' + QByteArray::number(st.st_rdev);
             } else {
                 QFile file(path);
                 state = Describe(mode, file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>");
@@ -392,6 +401,79 @@ TEST_P(ReplaceFileIfChangedTest, LeavesOnlyAFileThatAlreadyHoldsTheBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileIfChangedTest, testing::ValuesIn(kUnchangedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Something at the path that is no regular file and no link: a device, a
+// named pipe, a socket or a folder. Every writer refuses it, and it stays the
+// node it was, with no temporary file left beside it.
+struct NodeCase {
+    const char* name;
+    // Makes the node at the path; false when this user cannot (a device
+    // takes root).
+    std::function<bool(const QByteArray& path)> make;
+    const char* reason;
+};
+
+void PrintTo(const NodeCase& c, std::ostream* os) { *os << c.name; }
+
+bool MakeSocket(const QByteArray& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return false;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) ::close(fd);  // the socket's name stays in the folder
+    return bound;
+}
+
+const NodeCase kNodeCases[] = {
+    {"NamedPipe", [](const QByteArray& path) { return ::mkfifo(path.constData(), 0644) == 0; },
+     "Is a named pipe, not a regular file"},
+    {"Socket", MakeSocket, "Is a socket, not a regular file"},
+    // The numbers of /dev/full and of the first loop device; the nodes are
+    // never opened.
+    {"CharacterDevice",
+     [](const QByteArray& path) { return ::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 7)) == 0; },
+     "Is a character device, not a regular file"},
+    {"BlockDevice",
+     [](const QByteArray& path) { return ::mknod(path.constData(), S_IFBLK | 0660, makedev(7, 0)) == 0; },
+     "Is a block device, not a regular file"},
+    {"Folder", [](const QByteArray& path) { return ::mkdir(path.constData(), 0755) == 0; }, nullptr},
+};
+
+class ReplaceFileNodeTest : public ReplaceFileInFolder, public testing::WithParamInterface<NodeCase> {};
+
+TEST_P(ReplaceFileNodeTest, IsRefusedAndStays) {
+    const NodeCase& c = GetParam();
+    ASSERT_TRUE(dir_.isValid());
+    const QString path = dir_.filePath(QStringLiteral("frames.xlsx"));
+    if (!c.make(QFile::encodeName(path))) {
+        GTEST_SKIP() << "this user cannot make the node: " << std::strerror(errno);
+    }
+    const std::string reason = c.reason ? c.reason : Reason(EISDIR).toStdString();
+    const auto before = Snapshot(dir_.path());
+    EXPECT_EQ(ReplaceRefused(path).toStdString(), reason);
+
+    EXPECT_EQ(ReplaceFile(path, kReport).toStdString(), reason);
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+    EXPECT_EQ(ReplaceFileIfChanged(path, kReport).toStdString(), reason);
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+    {
+        // The writer of the workbooks and the audio logs: the file is made,
+        // but not put in place.
+        FileReplacement replacement(path);
+        ASSERT_EQ(replacement.Error(), "");
+        QFile written(replacement.WritePath());
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(kReport) == kReport.size());
+        written.close();
+        EXPECT_EQ(replacement.Commit().toStdString(), reason);
+    }
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileNodeTest, testing::ValuesIn(kNodeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

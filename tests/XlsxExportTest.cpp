@@ -11,10 +11,17 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/XlsxSheet.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <clocale>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -52,7 +59,7 @@ QString WriteSheet(const QString& path, const QStringList& lines,
 }
 
 QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 TEST(XlsxExportTest, SampleLogMatchesItsCsv) {
@@ -64,6 +71,34 @@ TEST(XlsxExportTest, SampleLogMatchesItsCsv) {
     ASSERT_TRUE(sheet.Valid());
     ExpectSheetMatchesCsv(sheet, Csv(frames));
     EXPECT_EQ(Entries(dir.path()), QStringList{"pass1.xlsx"});
+}
+
+// The window's application object takes LC_NUMERIC from the environment; a
+// locale with a decimal comma must not reach the numbers of the workbook,
+// whose file format knows only ".". The locale is made here with localedef.
+TEST(XlsxExportTest, DecimalCommaLocaleLeavesTheNumbers) {
+    QTemporaryDir locales;
+    const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+    if (localedef.isEmpty()) GTEST_SKIP() << "no localedef to make a locale with a decimal comma";
+    QProcess make;
+    make.start(localedef, {"-i", "de_DE", "-f", "UTF-8", locales.filePath("de_DE.UTF-8")});
+    if (!make.waitForFinished(60000) || make.exitCode() != 0)
+        GTEST_SKIP() << "localedef cannot make de_DE.UTF-8 here: "
+                     << make.readAllStandardError().toStdString();
+    const QByteArray oldPath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && *std::localeconv()->decimal_point == ',';
+    QTemporaryDir dir;
+    const QStringList frames = SampleFrames();
+    const QString written = comma ? WriteSheet(dir.filePath("pass1.xlsx"), frames) : QString();
+    std::setlocale(LC_NUMERIC, before.c_str());
+    if (oldPath.isNull()) qunsetenv("LOCPATH");
+    else qputenv("LOCPATH", oldPath);
+    if (!comma) GTEST_SKIP() << "the locale made gives no decimal comma";
+
+    ASSERT_EQ(written, "");
+    ExpectSheetMatchesCsv(XlsxSheet(dir.filePath("pass1.xlsx")), Csv(frames));
 }
 
 // Raw texts that a spreadsheet reads as numbers from a CSV stay text.
@@ -258,6 +293,91 @@ TEST(XlsxExportTest, BatchOptionRefusesTheLogAsOutput) {
     EXPECT_EQ(FileBytes(log), before);
 }
 
+// A named pipe at OUT stays the pipe: refused with the reason, before the
+// log is read, and nothing is left beside it.
+TEST(XlsxExportTest, BatchOptionRefusesANodeThatIsNoFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("frames.xlsx");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    const BatchRun run = RunBatchDecoder({"--xlsx", path, kSample});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "zorv1-decode: cannot write " + QFile::encodeName(path) +
+                           ": Is a named pipe, not a regular file\n");
+    struct stat node {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &node), 0);
+    EXPECT_TRUE(S_ISFIFO(node.st_mode));
+    EXPECT_EQ(Entries(dir.path()), QStringList{"frames.xlsx"});
+}
+
+// Ctrl+C, a kill or a closed terminal during --xlsx: the run ends with 130,
+// the new file beside OUT is removed and OUT keeps its old bytes, whether the
+// signal comes while the log is read (from a file or from a pipe that stays
+// open) or while the finished workbook is written out.
+struct InterruptCase {
+    const char* name;
+    int signal;
+    bool fromPipe;
+    bool whileWriting;  // once the new file holds bytes, not as soon as it exists
+    friend void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class XlsxInterruptTest : public testing::TestWithParam<InterruptCase> {};
+
+// The hidden entry the run is writing in `folder`, once it has at least
+// `bytes` bytes, or "" when the run ends first or 20 s pass.
+QString NewFileBeside(const QString& folder, qint64 bytes, const QProcess& run) {
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && run.state() == QProcess::Running) {
+        for (const QString& name : QDir(folder).entryList({".zorv*"}, QDir::Files | QDir::Hidden)) {
+            if (QFileInfo(folder + '/' + name).size() >= bytes) return name;
+        }
+        QThread::msleep(1);
+    }
+    return {};
+}
+
+TEST_P(XlsxInterruptTest, LeavesNothingOfTheRun) {
+    const InterruptCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("frames.xlsx");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write(kOld) == kOld.size());
+    old.close();
+    // Long enough that reading it and writing its workbook take a while.
+    const QString log = dir.filePath("pass.txt");
+    QFile logFile(log);
+    ASSERT_TRUE(logFile.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 40000; ++i) logFile.write(FrameLines::Frame(i % 255 + 1).toLatin1() + "\n");
+    logFile.close();
+    const QStringList before = Entries(dir.path());
+
+    QProcess run;
+    run.start(QStringLiteral(ZORV_DECODE_BINARY),
+              c.fromPipe ? QStringList{"--xlsx", path} : QStringList{"--xlsx", path, log});
+    ASSERT_TRUE(run.waitForStarted());
+    if (c.fromPipe) {
+        // Some frames, and the pipe stays open.
+        run.write(FileBytes(log).left(31 * 100));
+        ASSERT_TRUE(run.waitForBytesWritten(20000));
+    }
+    const QString temporary = NewFileBeside(dir.path(), c.whileWriting ? 1 : 0, run);
+    ASSERT_FALSE(temporary.isEmpty()) << "the run ended before its new file could be seen";
+    ASSERT_EQ(::kill(static_cast<pid_t>(run.processId()), c.signal), 0);
+    ASSERT_TRUE(run.waitForFinished(20000));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 130);
+    EXPECT_EQ(run.readAllStandardError(),
+              "zorv1-decode: interrupted: " + QFile::encodeName(path) + " not written\n");
+    EXPECT_EQ(Entries(dir.path()), before);
+    EXPECT_EQ(FileBytes(path), kOld);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XlsxInterruptTest,
+                         testing::Values(InterruptCase{"InterruptWhileReading", SIGINT, false, false},
+                                         InterruptCase{"TerminateWhileWriting", SIGTERM, false, true},
+                                         InterruptCase{"HangUpWhilePipeWaits", SIGHUP, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct UsageCase {
     const char* name;
     QStringList args;
@@ -275,14 +395,12 @@ TEST_P(XlsxUsageTest, IsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, XlsxUsageTest,
-    testing::Values(UsageCase{"MissingName", {"--xlsx"}, "--xlsx needs the name of the file to write"},
-                    UsageCase{"EmptyName", {"--xlsx="}, "--xlsx needs the name of the file to write"},
-                    UsageCase{"WithReport",
-                              {"--report", "--xlsx", "a.xlsx"},
-                              "--xlsx excludes --csv, --report and --follow"},
-                    UsageCase{"WithFollow",
-                              {"--xlsx", "a.xlsx", "--follow", "log"},
-                              "--xlsx excludes --csv, --report and --follow"}),
+    testing::Values(
+        UsageCase{"MissingName", {"--xlsx"}, "--xlsx needs the name of the file to write"},
+        UsageCase{"EmptyName", {"--xlsx="}, "--xlsx needs the name of the file to write"},
+        UsageCase{"WithReport", {"--report", "--xlsx", "a.xlsx"}, "--report and --xlsx exclude each other"},
+        UsageCase{
+            "WithFollow", {"--xlsx", "a.xlsx", "--follow", "log"}, "--xlsx and --follow exclude each other"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -29,7 +29,10 @@ public:
     QString FileName;
     QString Filter;
     int FilterIndex = 1;
-    // Added by ShowSave() to a name typed without a suffix ("xlsx").
+    // Added by ShowSave() to a name typed without a suffix ("xlsx") when the
+    // type chosen names no single suffix of its own: a type whose pattern is
+    // one "*.csv" gives its own, so that the type chosen decides and the
+    // question before a file is replaced names the file to be written.
     QString DefaultExt;
     // ShowSave() asks before a chosen file is replaced; off for a caller
     // that never writes over a file and picks another name itself.
@@ -44,6 +47,10 @@ public:
     // The filter list split at "|" into description and pattern pairs; a
     // description without its pattern is dropped.
     QList<FilterEntry> FilterEntries() const;
+    // The suffix ShowSave() adds to a name typed without one while the
+    // 1-based type `filterIndex` is chosen: the type's own for a pattern
+    // "*.csv", else DefaultExt.
+    QString SuffixFor(int filterIndex) const;
 
     // Replaces what answers ShowOpen(); an empty one brings the file dialog back.
     void SetBackend(Backend backend) { backend_ = std::move(backend); }

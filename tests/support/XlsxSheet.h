@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -103,8 +105,10 @@ private:
 // Checks `sheet` cell by cell against `csv`, the batch decoder's CSV of the
 // same frames (no field of which is quoted): the same header, a text cell
 // with the same text for each raw or status text, a number cell for each
-// number, equal to the CSV's within the 16 digits an .xlsx number carries, and
-// no cell for an empty field.
+// number, and no cell for an empty field. A number cell holds, bit for bit,
+// the CSV's double taken to the 16 significant digits the spreadsheet
+// library writes: the CSV's double itself wherever 16 digits give it back,
+// the nearest 16-digit number where it needs 17.
 inline void ExpectSheetMatchesCsv(const XlsxSheet& sheet, const QByteArray& csv) {
     static const std::set<QString> kNumbers = {"line",       "frame",      "s_meter_v",  "battery_v",
                                                "battery_ma", "bus33_v",    "solar_v",    "sun_threshold",
@@ -127,8 +131,12 @@ inline void ExpectSheetMatchesCsv(const XlsxSheet& sheet, const QByteArray& csv)
             ASSERT_NE(cell, row.end()) << where;
             if (kNumbers.count(names[c])) {
                 EXPECT_TRUE(cell->second.type.isEmpty() || cell->second.type == u"n") << where;
-                const double expected = fields[c].toDouble();
-                EXPECT_LE(std::abs(cell->second.text.toDouble() - expected), 1e-15 * std::abs(expected))
+                bool number = false;
+                const double written = cell->second.text.toDouble(&number);
+                EXPECT_TRUE(number) << where << ": " << cell->second.text.toStdString();
+                // Qt's conversions are correctly rounded and ignore the locale.
+                const double expected = QByteArray::number(fields[c].toDouble(), 'g', 16).toDouble();
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(written), std::bit_cast<std::uint64_t>(expected))
                     << where << ": " << cell->second.text.toStdString() << " for " << fields[c].toStdString();
             } else if (names[c] != u"time_utc") {
                 EXPECT_TRUE(cell->second.type == u"inlineStr" || cell->second.type == u"s") << where;

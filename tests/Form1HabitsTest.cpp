@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -297,6 +299,78 @@ TEST_F(Form1HabitsTest, RecentEntryShowsAnAmpersandAsItIs) {
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0]->iconText(), Caption(log));
 }
+
+// --- Where the frames on display come from --------------------------------
+
+struct SourceCase {
+    const char* name;
+    // What the operator does after opening shown.txt (3 frames); missing.txt
+    // does not exist.
+    void (*act)(Form1& form);
+    const char* named;  // what the log name box shows afterwards
+    int frames;         // the frames on display
+    const char* note;   // the note under the window; %1 is shown.txt, %2 missing.txt
+};
+
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
+
+class SourceNoteTest : public Form1HabitsTest, public testing::WithParamInterface<SourceCase> {};
+
+// The name box keeps the name the open dialog gave last, as it always did;
+// when the frames on display are not that log's, the note under the window
+// says where they come from. Opening a log clears it.
+TEST_P(SourceNoteTest, NoteSaysWhereTheFramesComeFrom) {
+    const SourceCase& c = GetParam();
+    const QString shown = Log(QStringLiteral("shown.txt"), 3);
+    const QString missing = dir.FilePath(QStringLiteral("missing.txt"));
+    ASSERT_TRUE(form.OpenLog(shown));
+    ASSERT_TRUE(form.LoadNote->isHidden());
+
+    c.act(form);
+    const QString named = QString::fromLatin1(c.named)
+                              .replace(QStringLiteral("%1"), shown)
+                              .replace(QStringLiteral("%2"), missing);
+    EXPECT_EQ(form.Text7->text(), named);
+    EXPECT_EQ(store.BeaconCount, c.frames);
+    EXPECT_FALSE(form.LoadNote->isHidden());
+    EXPECT_EQ(form.LoadNote->text(), QString::fromLatin1(c.note).arg(Caption(shown), Caption(missing)));
+    // Information, not a warning: it does not look like the info file's note.
+    EXPECT_NE(form.LoadNote->palette().color(QPalette::Window),
+              form.ReportNote->palette().color(QPalette::Window));
+
+    ASSERT_TRUE(form.OpenLog(Log(QStringLiteral("next.txt"), 2)));
+    EXPECT_TRUE(form.LoadNote->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SourceNoteTest,
+    testing::Values(
+        SourceCase{"KeystrokeInThePasteBox",
+                   [](Form1& form) { QTest::keyClicks(form.Text4, QStringLiteral("z")); }, "%1", 0,
+                   "What the window shows comes from the paste box, which holds no frame, not from %1."},
+        SourceCase{"FramesPastedAfterTheLoad",
+                   [](Form1& form) { form.Text4->setPlainText(FrameLines::Frames(5)); }, "%1", 5,
+                   "The frames on display come from the paste box, not from %1."},
+        SourceCase{"FailedOpenOfARecentLog",
+                   [](Form1& form) {
+                       form.MenuToolsRecent_Click(
+                           QFileInfo(form.Text7->text()).dir().filePath("missing.txt"));
+                   },
+                   "%2", 3, "What the window shows still comes from %1. %2 could not be read."},
+        SourceCase{"FailedFileOpen",
+                   [](Form1& form) {
+                       const QString missing = QFileInfo(form.Text7->text()).dir().filePath("missing.txt");
+                       form.CommonDialog1.SetBackend([missing](const CommonDialog&) { return missing; });
+                       form.MenuFileOpen->trigger();
+                   },
+                   "%2", 3, "What the window shows still comes from %1. %2 could not be read."},
+        SourceCase{"CancelledFileOpen",
+                   [](Form1& form) {
+                       form.CommonDialog1.SetBackend([](const CommonDialog&) { return QString(); });
+                       form.MenuFileOpen->trigger();
+                   },
+                   "", 3, "What the window shows still comes from %1."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Keys --------------------------------------------------------------------
 

@@ -81,6 +81,12 @@ void Form1::RememberLog(const QString& path) {
     ProgramSettings().setValue(kRecentLogsKey, logs.mid(0, kRecentLogs));
 }
 
+QString Form1::LastLogFolder() {
+    for (const QString& log : ProgramSettings().value(kRecentLogsKey).toStringList())
+        if (const QFileInfo folder(QFileInfo(log).absolutePath()); folder.isDir()) return folder.filePath();
+    return QDir::homePath();
+}
+
 void Form1::MenuToolsRecent_Click(const QString& path) {
     // A log that is gone has been told about like any unreadable one; one
     // that is only unreadable for now (a permission, a busy disk) stays.

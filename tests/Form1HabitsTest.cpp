@@ -372,6 +372,45 @@ INSTANTIATE_TEST_SUITE_P(
                    "", 3, "What the window shows still comes from %1."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- Remembered choices ------------------------------------------------------
+
+class RememberedRuleTest : public Form1HabitsTest, public testing::WithParamInterface<bool> {};
+
+// Tools > Find frames anywhere as the last run left it is the rule of the next
+// start, and of the log opened then.
+TEST_P(RememberedRuleTest, NextStartReadsWithTheRuleLeftOn) {
+    // On, or on and off again.
+    const bool anywhere = GetParam();
+    form.MenuToolsAnywhere->trigger();
+    if (!anywhere) form.MenuToolsAnywhere->trigger();
+    ASSERT_EQ(form.MenuToolsAnywhere->isChecked(), anywhere);
+    settings.sync();
+
+    QSettings again(settingsDir.filePath("habits.ini"), QSettings::IniFormat);
+    Module1 nextStore;
+    Form1 next(nextStore, u'.');
+    next.Settings = &again;
+    next.TellOperator = form.TellOperator;
+    next.RecallSettings();
+    EXPECT_EQ(next.MenuToolsAnywhere->isChecked(), anywhere);
+    const QString log = dir.FilePath(QStringLiteral("stamped.txt"));
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("22:41:07 ZORV 39 C4 61 A3 AF 0000 1A2C 80 17 5F 60\r\n");
+    }
+    ASSERT_TRUE(next.OpenLog(log));
+    EXPECT_EQ(nextStore.BeaconCount, anywhere ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, RememberedRuleTest, testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "Anywhere" : "Plain"); });
+
+TEST_F(Form1HabitsTest, FirstStartReadsWithThePlainRule) {
+    form.RecallSettings();
+    EXPECT_FALSE(form.MenuToolsAnywhere->isChecked());
+}
+
 // --- Keys --------------------------------------------------------------------
 
 TEST_F(Form1HabitsTest, CtrlOOpensAsFileOpen) {

@@ -111,8 +111,13 @@ public:
     // that can no longer be found leaves the list.
     void MenuToolsRecent_Click(const QString& path);
     // What the window and the chart window remember (the recent logs, the
-    // chart window's place and choices); the program's own settings when null.
+    // chart window's place and choices, Tools > Find frames anywhere); the
+    // program's own settings when null.
     QSettings* Settings = nullptr;
+    // Takes up the choices remembered from the last run (Tools > Find frames
+    // anywhere), once Settings is as it will stay; until then the window
+    // starts with the plain rule. The program calls it at start.
+    void RecallSettings();
     // The fixed sequence after every load.
     void AfterLoadRefresh();
 

@@ -1,6 +1,7 @@
 // The habits of a desktop program: Ctrl+O and Ctrl+Q, a navigator worked from
-// the keyboard, a log dropped from a file manager and Tools > Recent logs.
-// Each opens and exits through the File menu's own paths.
+// the keyboard, a log dropped from a file manager, Tools > Recent logs and the
+// choice of Tools > Find frames anywhere kept from one run to the next. Each
+// opens and exits through the File menu's own paths.
 #include "window/Form1.h"
 
 #include "window/LogDropFilter.h"
@@ -16,6 +17,7 @@
 namespace {
 
 const QString kRecentLogsKey = QStringLiteral("Form1/recentLogs");
+const QString kFindAnywhereKey = QStringLiteral("Form1/findAnywhere");
 constexpr qsizetype kRecentLogs = 8;
 
 // The navigator's keys and how many frames each moves it. Left and Right on a
@@ -57,6 +59,11 @@ void Form1::BuildHabits() {
     for (QWidget* control : findChildren<QWidget*>())
         if (control->acceptDrops()) control->installEventFilter(drops);
 
+    // The rule the menu shows is the one the next start begins with, whether
+    // the operator chose it or a log from audio did (which needs it).
+    connect(MenuToolsAnywhere, &QAction::toggled, this,
+            [this](bool on) { ProgramSettings().setValue(kFindAnywhereKey, on); });
+
     MnuTools->addSeparator();
     MnuToolsRecent = MnuTools->addMenu(QStringLiteral("Recent logs"));
     // Read when the menu opens: another copy of the program may have opened
@@ -69,6 +76,13 @@ QSettings& Form1::ProgramSettings() {
     if (!ownSettings_)
         ownSettings_ = std::make_unique<QSettings>(QStringLiteral("zorv1"), QStringLiteral("zorv1-cw"));
     return *ownSettings_;
+}
+
+void Form1::RecallSettings() {
+    // Quietly: the choice is stored already. Only the rule of the next load
+    // changes; nothing on display is read again.
+    const QSignalBlocker quiet(MenuToolsAnywhere);
+    MenuToolsAnywhere->setChecked(ProgramSettings().value(kFindAnywhereKey, false).toBool());
 }
 
 void Form1::RememberLog(const QString& path) {

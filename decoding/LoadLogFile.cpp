@@ -1,5 +1,6 @@
 #include "decoding/LoadLogFile.h"
 
+#include "decoding/FrameFinder.h"
 #include "decoding/InfoPath.h"
 #include "decoding/LoadLog.h"
 #include "decoding/LoadLogAnywhere.h"
@@ -21,6 +22,19 @@ QString RefuseIfNotRegular(const QString& path) {
     return QStringLiteral("Is not a regular file");
 }
 
+// The markers the find-anywhere rule reads in `log`, from its start: each
+// gives a frame or a near miss. 0 when the log cannot be read again; the
+// count is only a hint.
+qint64 AnywhereMarkers(QFile& log) {
+    if (!log.seek(0)) return 0;
+    qint64 markers = 0;
+    FrameFinder::Handlers handlers;
+    handlers.onFrame = [&markers](QStringView, const FrameOrigin&) { ++markers; };
+    handlers.onNearMiss = [&markers](const NearMiss&) { ++markers; };
+    FrameFinder finder;
+    return finder.Scan(log, handlers) ? markers : 0;
+}
+
 }  // namespace
 
 LoadResult LoadLogFile(Module1& store, const QString& path, FrameRule rule) {
@@ -33,6 +47,10 @@ LoadResult LoadLogFile(Module1& store, const QString& path, FrameRule rule) {
 
     result = rule == FrameRule::Anywhere ? LoadLogAnywhere(store, log, InfoPathForLog(path))
                                          : LoadLog(store, log, InfoPathForLog(path));
+    // A log without a frame line is read once more only then, so logs with
+    // frames load as fast as ever.
+    if (rule == FrameRule::Plain && result.ok() && store.BeaconCount == 0)
+        result.anywhereMarkers = AnywhereMarkers(log);
     log.close();
     return result;
 }

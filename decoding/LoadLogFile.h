@@ -14,5 +14,7 @@ class Module1;
 //
 // `rule` says how frames are found: one per line (the plain rule), or
 // anywhere in the log with their times and near misses (LoadLogAnywhere).
+// A plain load that finds no frame line counts the markers the other rule
+// would read (LoadResult::anywhereMarkers).
 enum class FrameRule { Plain, Anywhere };
 LoadResult LoadLogFile(Module1& store, const QString& path, FrameRule rule = FrameRule::Plain);

@@ -21,6 +21,11 @@ struct LoadResult {
     // loads find none.
     QList<NearMiss> nearMisses;
     qint64 nearMissCount = 0;
+    // A plain load of a log file that found no frame line: the "ZORV" markers
+    // the find-anywhere rule reads in that log (the frames and near misses it
+    // finds), which tells the operator the other rule is worth a try. 0 for
+    // every other load.
+    qint64 anywhereMarkers = 0;
 
     bool ok() const { return error.isEmpty(); }
 };

@@ -124,4 +124,22 @@ TEST(AudioViewTest, StatusProgressAndTheWaysToEnd) {
     EXPECT_EQ(endAsked.count(), 2);
 }
 
+// Close is there at work and after it: it closes the view as the close box
+// does, so while listening it stops too, and once the work is over it only
+// closes.
+TEST(AudioViewTest, CloseButtonClosesTheViewAndEndsWorkAtHand) {
+    AudioView view;
+    QSignalSpy endAsked(&view, &AudioView::EndAsked);
+    for (const bool working : {true, false}) {
+        view.show();
+        view.BeginListening(QStringLiteral("Microphone"));
+        if (!working) view.Finish(QStringLiteral("Stopped."));
+        ASSERT_TRUE(view.CloseButton->isVisible()) << working;
+        EXPECT_EQ(view.CloseButton->text(), "Close");
+        view.CloseButton->click();
+        EXPECT_FALSE(view.isVisible()) << working;
+        EXPECT_EQ(endAsked.count(), 1) << working;
+    }
+}
+
 }  // namespace

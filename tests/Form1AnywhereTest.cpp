@@ -40,11 +40,18 @@ protected:
     Form1 form{store, u'.'};
 };
 
+// What the plain rule leaves of such a log: no frame, and the note under the
+// window points to the rule that reads it.
+const QString kHint = QStringLiteral("This log holds 8 \"ZORV\" markers but no frame line of its own: "
+                                     "Tools > Find frames anywhere reads them.");
+
 TEST_F(Form1AnywhereTest, StampedLogGivesItsFramesWithTimesAndItsNearMiss) {
     const QRect position = form.Text2->geometry();
     ASSERT_TRUE(form.OpenLog(log));
     EXPECT_EQ(store.BeaconCount, 0);  // the plain rule: no line is only a frame
     EXPECT_FALSE(form.MenuToolsNearMisses->isEnabled());
+    EXPECT_EQ(form.LoadNote->text(), kHint);
+    EXPECT_FALSE(form.LoadNote->isHidden());
 
     // Switched on, the log on display is read again.
     form.MenuToolsAnywhere->trigger();
@@ -72,7 +79,7 @@ TEST_F(Form1AnywhereTest, StampedLogGivesItsFramesWithTimesAndItsNearMiss) {
     EXPECT_EQ(form.Text2->text(), "#0 / 0");
     EXPECT_EQ(form.Text2->geometry(), position);
     EXPECT_FALSE(form.MenuToolsNearMisses->isEnabled());
-    EXPECT_TRUE(form.LoadNote->isHidden());
+    EXPECT_EQ(form.LoadNote->text(), kHint);
 }
 
 // Followed with the rule on, a frame appended in two pieces of lines (wrapped)

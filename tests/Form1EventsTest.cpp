@@ -216,6 +216,31 @@ TEST_F(Form1EventsTest, PastedTabsStayInTheText) {
     EXPECT_EQ(store.Beacon(1), FrameFormat::Decode(FrameLines::Frame(6)));
 }
 
+struct ClipboardBreakCase {
+    const char* name;
+    const char* lineBreak;
+};
+
+void PrintTo(const ClipboardBreakCase& c, std::ostream* os) { *os << c.name; }
+
+class ClipboardBreakTest : public Form1EventsTest, public testing::WithParamInterface<ClipboardBreakCase> {};
+
+// Whatever line break the clipboard gives, the paste box ends a line at it:
+// a lone LF or CR too, which the paste loader by itself would keep inside
+// its line.
+TEST_P(ClipboardBreakTest, EachBreakEndsALine) {
+    const QString lineBreak = QString::fromLatin1(GetParam().lineBreak);
+    QApplication::clipboard()->setText(FrameLines::Frame(1) + lineBreak + FrameLines::Frame(2) + lineBreak);
+    form.Text4->paste();
+    ASSERT_EQ(store.BeaconCount, 2);
+    EXPECT_EQ(store.Beacon(2), FrameFormat::Decode(FrameLines::Frame(2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, ClipboardBreakTest,
+                         testing::Values(ClipboardBreakCase{"Lf", "\n"}, ClipboardBreakCase{"Cr", "\r"},
+                                         ClipboardBreakCase{"CrLf", "\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Form1EventsTest, ClearLoadsNothingAndShowsNoEarlierFrame) {
     Paste(3);
     shown.clear();

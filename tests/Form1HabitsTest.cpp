@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -296,6 +298,117 @@ TEST_F(Form1HabitsTest, RecentEntryShowsAnAmpersandAsItIs) {
     const QList<QAction*> entries = RecentEntries();
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0]->iconText(), Caption(log));
+}
+
+// --- Where the frames on display come from --------------------------------
+
+struct SourceCase {
+    const char* name;
+    // What the operator does after opening shown.txt (3 frames); missing.txt
+    // does not exist.
+    void (*act)(Form1& form);
+    const char* named;  // what the log name box shows afterwards
+    int frames;         // the frames on display
+    const char* note;   // the note under the window; %1 is shown.txt, %2 missing.txt
+};
+
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
+
+class SourceNoteTest : public Form1HabitsTest, public testing::WithParamInterface<SourceCase> {};
+
+// The name box keeps the name the open dialog gave last, as it always did;
+// when the frames on display are not that log's, the note under the window
+// says where they come from. Opening a log clears it.
+TEST_P(SourceNoteTest, NoteSaysWhereTheFramesComeFrom) {
+    const SourceCase& c = GetParam();
+    const QString shown = Log(QStringLiteral("shown.txt"), 3);
+    const QString missing = dir.FilePath(QStringLiteral("missing.txt"));
+    ASSERT_TRUE(form.OpenLog(shown));
+    ASSERT_TRUE(form.LoadNote->isHidden());
+
+    c.act(form);
+    const QString named = QString::fromLatin1(c.named)
+                              .replace(QStringLiteral("%1"), shown)
+                              .replace(QStringLiteral("%2"), missing);
+    EXPECT_EQ(form.Text7->text(), named);
+    EXPECT_EQ(store.BeaconCount, c.frames);
+    EXPECT_FALSE(form.LoadNote->isHidden());
+    EXPECT_EQ(form.LoadNote->text(), QString::fromLatin1(c.note).arg(Caption(shown), Caption(missing)));
+    // Information, not a warning: it does not look like the info file's note.
+    EXPECT_NE(form.LoadNote->palette().color(QPalette::Window),
+              form.ReportNote->palette().color(QPalette::Window));
+
+    ASSERT_TRUE(form.OpenLog(Log(QStringLiteral("next.txt"), 2)));
+    EXPECT_TRUE(form.LoadNote->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SourceNoteTest,
+    testing::Values(
+        SourceCase{"KeystrokeInThePasteBox",
+                   [](Form1& form) { QTest::keyClicks(form.Text4, QStringLiteral("z")); }, "%1", 0,
+                   "What the window shows comes from the paste box, which holds no frame, not from %1."},
+        SourceCase{"FramesPastedAfterTheLoad",
+                   [](Form1& form) { form.Text4->setPlainText(FrameLines::Frames(5)); }, "%1", 5,
+                   "The frames on display come from the paste box, not from %1."},
+        SourceCase{"FailedOpenOfARecentLog",
+                   [](Form1& form) {
+                       form.MenuToolsRecent_Click(
+                           QFileInfo(form.Text7->text()).dir().filePath("missing.txt"));
+                   },
+                   "%2", 3, "What the window shows still comes from %1. %2 could not be read."},
+        SourceCase{"FailedFileOpen",
+                   [](Form1& form) {
+                       const QString missing = QFileInfo(form.Text7->text()).dir().filePath("missing.txt");
+                       form.CommonDialog1.SetBackend([missing](const CommonDialog&) { return missing; });
+                       form.MenuFileOpen->trigger();
+                   },
+                   "%2", 3, "What the window shows still comes from %1. %2 could not be read."},
+        SourceCase{"CancelledFileOpen",
+                   [](Form1& form) {
+                       form.CommonDialog1.SetBackend([](const CommonDialog&) { return QString(); });
+                       form.MenuFileOpen->trigger();
+                   },
+                   "", 3, "What the window shows still comes from %1."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Remembered choices ------------------------------------------------------
+
+class RememberedRuleTest : public Form1HabitsTest, public testing::WithParamInterface<bool> {};
+
+// Tools > Find frames anywhere as the last run left it is the rule of the next
+// start, and of the log opened then.
+TEST_P(RememberedRuleTest, NextStartReadsWithTheRuleLeftOn) {
+    // On, or on and off again.
+    const bool anywhere = GetParam();
+    form.MenuToolsAnywhere->trigger();
+    if (!anywhere) form.MenuToolsAnywhere->trigger();
+    ASSERT_EQ(form.MenuToolsAnywhere->isChecked(), anywhere);
+    settings.sync();
+
+    QSettings again(settingsDir.filePath("habits.ini"), QSettings::IniFormat);
+    Module1 nextStore;
+    Form1 next(nextStore, u'.');
+    next.Settings = &again;
+    next.TellOperator = form.TellOperator;
+    next.RecallSettings();
+    EXPECT_EQ(next.MenuToolsAnywhere->isChecked(), anywhere);
+    const QString log = dir.FilePath(QStringLiteral("stamped.txt"));
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("22:41:07 ZORV 39 C4 61 A3 AF 0000 1A2C 80 17 5F 60\r\n");
+    }
+    ASSERT_TRUE(next.OpenLog(log));
+    EXPECT_EQ(nextStore.BeaconCount, anywhere ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, RememberedRuleTest, testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "Anywhere" : "Plain"); });
+
+TEST_F(Form1HabitsTest, FirstStartReadsWithThePlainRule) {
+    form.RecallSettings();
+    EXPECT_FALSE(form.MenuToolsAnywhere->isChecked());
 }
 
 // --- Keys --------------------------------------------------------------------

@@ -102,6 +102,11 @@ TEST_F(Form1ListenTest, HeardFrameGoesIntoANewLogThatTheWindowFollows) {
     EXPECT_EQ(view->Status->text(), QStringLiteral("Stopped. The text heard is in %1.").arg(log));
     EXPECT_EQ(FileBytes(chosen), "my notes\n");
     EXPECT_TRUE(told.isEmpty());
+    // The note under the window no longer says it is listening, and good news
+    // does not look like a warning.
+    EXPECT_EQ(form.LoadNote->text(), QStringLiteral("Listening stopped. The text heard is in %1.").arg(log));
+    EXPECT_NE(form.LoadNote->palette().color(QPalette::Window),
+              form.ReportNote->palette().color(QPalette::Window));
 
     // The next time the dialog suggests the folder used last; cancelled, it
     // starts nothing.
@@ -110,6 +115,27 @@ TEST_F(Form1ListenTest, HeardFrameGoesIntoANewLogThatTheWindowFollows) {
     EXPECT_EQ(QFileInfo(suggested).absolutePath(), QFileInfo(dir.Path()).absoluteFilePath());
     EXPECT_FALSE(form.MenuToolsListen->isChecked());
     EXPECT_EQ(Files(), (QStringList{"listen-2.txt", "listen.txt"}));
+}
+
+// The first time, before any listening, the dialog starts where the operator
+// worked last: in the folder of the log opened last, while it is there.
+TEST_F(Form1ListenTest, DialogStartsInTheFolderOfTheLogUsedLast) {
+    chosen.clear();  // each time the operator cancels
+    form.MenuToolsListen->trigger();
+    EXPECT_EQ(QFileInfo(suggested).absolutePath(), QDir::homePath());
+
+    const QString folder = dir.FilePath(QStringLiteral("passes"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString log = QDir(folder).filePath(QStringLiteral("pass1.txt"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZORV_SOURCE_DIR "/samples/pass1.txt"), log));
+    ASSERT_TRUE(form.OpenLog(log));
+    form.MenuToolsListen->trigger();
+    EXPECT_EQ(QFileInfo(suggested).absolutePath(), folder);
+
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    form.MenuToolsListen->trigger();
+    EXPECT_EQ(QFileInfo(suggested).absolutePath(), QDir::homePath());
+    EXPECT_FALSE(form.MenuToolsListen->isChecked());
 }
 
 struct InputTrouble {
@@ -141,6 +167,10 @@ TEST_P(Form1ListenTroubleTest, OperatorIsToldAndWhatWasHeardStays) {
     if (c.logMade) {
         EXPECT_TRUE(kFrameLine.match(QString::fromLatin1(FileBytes(chosen))).hasMatch());
         EXPECT_TRUE(told[0].endsWith(QStringLiteral("The text heard is in %1.").arg(chosen)));
+        // The note under the window tells it too, as the warning it is.
+        EXPECT_EQ(form.LoadNote->text(), told[0]);
+        EXPECT_EQ(form.LoadNote->palette().color(QPalette::Window),
+                  form.ReportNote->palette().color(QPalette::Window));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,21 @@ TEST_F(InfoTest, ClosingUnloadsAndReopeningLoadsAnew) {
     Info* second = launcher.Show();
     EXPECT_EQ(second->Label2->text(), kVersion);
     EXPECT_EQ(OpenInfoDialogs(), 1);
+}
+
+// Escape closes the box as a click on its close box does; other keys do
+// nothing.
+TEST_F(InfoTest, EscapeClosesAndUnloads) {
+    QPointer<Info> info = launcher.Show();
+    QTest::keyClick(info, Qt::Key_Return);
+    QTest::keyClick(info, Qt::Key_A);
+    DeletePending();
+    ASSERT_FALSE(info.isNull());
+    EXPECT_TRUE(info->isVisible());
+    QTest::keyClick(info, Qt::Key_Escape);
+    DeletePending();
+    EXPECT_TRUE(info.isNull());
+    EXPECT_EQ(OpenInfoDialogs(), 0);
 }
 
 TEST_F(InfoTest, WindowIsOwnerlessResizableInfoBox) {

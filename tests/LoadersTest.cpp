@@ -223,6 +223,46 @@ TEST_F(LoaderTest, UnreadableLogChangesNothing) {
     }
 }
 
+struct MarkerCountCase {
+    const char* name;
+    const char* log;
+    FrameRule rule;
+    int frames;
+    qint64 markers;  // the hint's count: what the find-anywhere rule reads
+    friend void PrintTo(const MarkerCountCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MarkerCountTest : public LoaderTest, public testing::WithParamInterface<MarkerCountCase> {};
+
+// Only a plain load that found no frame line counts the markers the other
+// rule reads: its frames and its near misses.
+TEST_P(MarkerCountTest, PlainLoadWithoutFramesCountsWhatAnywhereReads) {
+    const MarkerCountCase& c = GetParam();
+    const LoadResult result = LoadLogFile(store_, Write("log.txt", c.log), c.rule);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(store_.BeaconCount, c.frames);
+    EXPECT_EQ(result.anywhereMarkers, c.markers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MarkerCountTest,
+    testing::Values(MarkerCountCase{"StampedFrames",
+                                    "2026-11-30T21:12:03Z ZORV 30 C4 50 A3 B2 1E05 1A2C 80 00 5E 60\r\n"
+                                    "2026-11-30T21:12:09Z ZORV 39 C4 61 A3 AF 0000 1A2C 80 17 5F 60\r\n",
+                                    FrameRule::Plain, 0, 2},
+                    MarkerCountCase{
+                        "FrameAndCutFrame",
+                        "e e e ZORV 30 C4 50 A3 B2 1E05 1A2C 80 00 5E 60 t t\nqsb ZORV 39 C4 61\n",
+                        FrameRule::Plain, 0, 2},
+                    MarkerCountCase{"NoMarker", "vvv de dl1abc\r\n73\r\n", FrameRule::Plain, 0, 0},
+                    MarkerCountCase{"FrameLine",
+                                    "ZORV 30 C4 50 A3 B2 1E05 1A2C 80 00 5E 60\r\n"
+                                    "21:12:09 ZORV 39 C4 61 A3 AF 0000 1A2C 80 17 5F 60\r\n",
+                                    FrameRule::Plain, 1, 0},
+                    MarkerCountCase{"AnywhereRule", "21:12:09 ZORV 39 C4 61 A3 AF 0000 1A2C 80 17 5F 60\r\n",
+                                    FrameRule::Anywhere, 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct InfoPathCase {
     const char* name;
     const char* log;

@@ -27,11 +27,14 @@ AudioView::AudioView(QWidget* parent) : QWidget(parent, Qt::Window) {
     Progress->setMinimumWidth(160);
     Button = new QPushButton(this);
     connect(Button, &QPushButton::clicked, this, &AudioView::EndAsked);
+    CloseButton = new QPushButton(QStringLiteral("Close"), this);
+    connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(Status, 1);
     bottom->addWidget(Progress);
     bottom->addWidget(Button);
+    bottom->addWidget(CloseButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Picture, 3);
     layout->addWidget(Text, 1);

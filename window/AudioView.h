@@ -16,7 +16,8 @@ class Waterfall;
 // tone with its track and key marks, the text as it is read, and a status
 // line with the tone's pitch and the sending speed. For a file it also shows
 // how far the decode has come and offers Cancel; while listening the same
-// button reads Stop. Modeless, so the main window stays usable beside it.
+// button reads Stop. Close closes the view as its close box does. Modeless, so
+// the main window stays usable beside it.
 class AudioView : public QWidget {
     Q_OBJECT
 
@@ -44,7 +45,8 @@ public:
     QPlainTextEdit* Text = nullptr;
     QLabel* Status = nullptr;
     QProgressBar* Progress = nullptr;
-    QPushButton* Button = nullptr;  // Cancel or Stop
+    QPushButton* Button = nullptr;       // Cancel or Stop
+    QPushButton* CloseButton = nullptr;  // closes the view, ending any work as closing does
 
 signals:
     // The operator asked for the work to end (Cancel, Stop, or closing the view).

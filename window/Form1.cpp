@@ -277,17 +277,23 @@ void Form1::BuildBottomLine(QWidget* client) {
     HScroll1->setEnabled(false);
 }
 
-// A note to the operator: dark red on light orange in a box.
+// A note to the operator in a box, a warning until told otherwise.
 QLabel* Form1::NoteLabel(QWidget* parent) {
     auto* note = new QLabel(parent);
     note->setWordWrap(true);
     note->setFrameShape(QFrame::Box);
     note->setMargin(3);
     note->setAutoFillBackground(true);
-    SetColour(note, QPalette::Window, QColor(255, 228, 200));
-    SetColour(note, QPalette::WindowText, QColor(128, 0, 0));
+    SetNoteLook(note, true);
     note->hide();
     return note;
+}
+
+// A warning is dark red on light orange; information, such as a log read or
+// written, dark green on light green, so the two are told apart at a glance.
+void Form1::SetNoteLook(QLabel* note, bool warning) {
+    SetColour(note, QPalette::Window, warning ? QColor(255, 228, 200) : QColor(226, 240, 218));
+    SetColour(note, QPalette::WindowText, warning ? QColor(128, 0, 0) : QColor(0, 80, 0));
 }
 
 void Form1::BuildReportNote(QWidget* client) {
@@ -344,11 +350,16 @@ void Form1::UpdateNote() {
 }
 
 void Form1::UpdateLoadNote() {
-    if (loadNoteText_.isEmpty()) {
+    // The warnings first; the strip looks like a warning while it holds one.
+    QStringList sentences;
+    for (const QString& part : {loadNoteText_, loadInfoText_, audioNoteText_, SourceSentence()})
+        if (!part.isEmpty()) sentences << part;
+    if (sentences.isEmpty()) {
         LoadNote->hide();
         LoadNote->clear();
     } else {
-        LoadNote->setText(loadNoteText_);
+        SetNoteLook(LoadNote, !loadNoteText_.isEmpty());
+        LoadNote->setText(sentences.join(u' '));
         LoadNote->resize(LoadNote->width(), std::max(24, LoadNote->heightForWidth(LoadNote->width())));
         LoadNote->show();
     }

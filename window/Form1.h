@@ -111,8 +111,13 @@ public:
     // that can no longer be found leaves the list.
     void MenuToolsRecent_Click(const QString& path);
     // What the window and the chart window remember (the recent logs, the
-    // chart window's place and choices); the program's own settings when null.
+    // chart window's place and choices, Tools > Find frames anywhere); the
+    // program's own settings when null.
     QSettings* Settings = nullptr;
+    // Takes up the choices remembered from the last run (Tools > Find frames
+    // anywhere), once Settings is as it will stay; until then the window
+    // starts with the plain rule. The program calls it at start.
+    void RecallSettings();
     // The fixed sequence after every load.
     void AfterLoadRefresh();
 
@@ -178,9 +183,12 @@ public:
     // The note about an info file that could not be written, over the top of
     // the chart; hidden otherwise.
     QLabel* ReportNote = nullptr;
-    // The note about frames the last load passed over (the store holds 200),
-    // under the client area, where the window grows to show it; hidden
-    // otherwise.
+    // The note strip under the client area, where the window grows to show
+    // it; hidden while there is nothing to say. It tells what the operator
+    // should know about what is on display: frames the last load passed over
+    // (the store holds 200), near misses, why following stopped (warnings,
+    // pink as the info file's note), and a log read, listening, a hint or where
+    // the frames on display come from (information, in a light green).
     QLabel* LoadNote = nullptr;
 
 signals:
@@ -212,6 +220,8 @@ private:
     // Keys, dropped logs and the recent logs (Form1Habits.cpp).
     void BuildHabits();
     static QLabel* NoteLabel(QWidget* parent);
+    // A note's look: pink for a warning, light green for information.
+    static void SetNoteLook(QLabel* note, bool warning);
     void PlainFrames();
 
     void StartFollow();
@@ -229,6 +239,9 @@ private:
     int CheckedChannel() const;
     QSettings& ProgramSettings();
     void RememberLog(const QString& path);
+    // The folder of the newest recent log that is still there, where the
+    // operator worked last; the home folder when there is none.
+    QString LastLogFolder();
     void UpdateRecentMenu();
 
     // The audio view, made when first needed and brought to the front.
@@ -236,8 +249,13 @@ private:
     // Loads the log an audio decode or listening writes, with the
     // find-anywhere rule its time stamps need.
     bool OpenAudioLog(const QString& path);
-    // Adds a sentence to the note under the window (after a load's own).
+    // Adds a warning to the note under the window (after a load's own).
     void AddToLoadNote(const QString& sentence);
+    // Adds information about the load on display to that note.
+    void AddToLoadInfo(const QString& sentence);
+    // Where the frames on display come from, when that is not the log whose
+    // name the window shows; empty otherwise.
+    QString SourceSentence() const;
     void DecodeFinished();
     // Ends listening; a `failure` is told to the operator.
     void StopListening(QString failure);
@@ -248,7 +266,16 @@ private:
     QWidget* body_ = nullptr;  // the client area and the load note below it
     bool busy_ = false;        // the busy pointer of a log load is on
     QString reportNoteText_;   // why the info file could not be written
-    QString loadNoteText_;     // frames the last load passed over, or why following stopped
+    // The note under the window in parts. Warnings: frames the last load
+    // passed over, its near misses, or why following stopped.
+    QString loadNoteText_;
+    QString loadInfoText_;   // information about the last load: the log an audio decode wrote, a hint
+    QString audioNoteText_;  // listening: into which log, or where the text heard went once stopped
+    // Where the frames on display come from: a log (shownLog_), the paste
+    // box, or nowhere yet.
+    enum class Shown { Nothing, Log, PasteBox };
+    Shown shown_ = Shown::Nothing;
+    QString shownLog_;
 
     QString followPath_;  // the log on display, which Follow log follows; empty after other loads
     NewestFrames newest_;

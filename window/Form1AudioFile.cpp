@@ -110,6 +110,12 @@ void Form1::DecodeFinished() {
     if (outcome.startGuessed)
         note += QStringLiteral(" The recording does not tell when it started: its times count from "
                                "this decoding run's start.");
+    // A log written whole is good news; one that calls the recording into
+    // question is a warning.
+    if (told.isEmpty()) {
+        AddToLoadInfo(note);
+        return;
+    }
     AddToLoadNote(note);
-    if (!told.isEmpty()) TellOperator(windowTitle(), told.join(u' '));
+    TellOperator(windowTitle(), told.join(u' '));
 }

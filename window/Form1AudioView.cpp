@@ -51,6 +51,11 @@ void Form1::AddToLoadNote(const QString& sentence) {
     UpdateLoadNote();
 }
 
+void Form1::AddToLoadInfo(const QString& sentence) {
+    loadInfoText_ += (loadInfoText_.isEmpty() ? QString() : QStringLiteral(" ")) + sentence;
+    UpdateLoadNote();
+}
+
 void Form1::UpdateAudioCommands() {
     const QSignalBlocker quiet(MenuToolsListen);
     MenuToolsListen->setChecked(listenSession_ != nullptr);

@@ -88,7 +88,10 @@ bool Form1::OpenLog(const QString& path) {
     StopFollow();
     followPath_.clear();
     UpdateFollowCommand();
-    if (path.isEmpty()) return false;  // the dialog was cancelled
+    if (path.isEmpty()) {  // the dialog was cancelled
+        UpdateLoadNote();  // the frames on display are no longer named
+        return false;
+    }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     busy_ = true;
@@ -96,12 +99,16 @@ bool Form1::OpenLog(const QString& path) {
         LoadLogFile(store_, path, MenuToolsAnywhere->isChecked() ? FrameRule::Anywhere : FrameRule::Plain);
     if (!result.ok()) {
         // The load changed nothing, so there is nothing to refresh; only the
-        // operator needs to know why nothing happened.
+        // operator needs to know why nothing happened, and that the frames
+        // on display are not those of the log now named.
         EndBusyPointer();
+        UpdateLoadNote();
         TellOperator(windowTitle(), QStringLiteral("The log %1 could not be read: %2.")
                                         .arg(QDir::toNativeSeparators(path), result.error));
         return false;
     }
+    shown_ = Shown::Log;
+    shownLog_ = path;
     followPath_ = path;
     UpdateFollowCommand();
     RememberLog(path);
@@ -133,6 +140,7 @@ void Form1::Text4_Change() {
     StopFollow();
     followPath_.clear();
     UpdateFollowCommand();
+    shown_ = Shown::PasteBox;
     const LoadResult result = LoadPastedEditorText(store_, Text4->document()->toRawText());
     NoteLoad(result);
     AfterLoadRefresh();
@@ -214,6 +222,10 @@ void Form1::EndBusyPointer() {
 
 void Form1::NoteLoad(const LoadResult& result) {
     loadNoteText_.clear();
+    loadInfoText_.clear();
+    // Listening goes on whatever is loaded; once it has stopped, where its
+    // text went stays told until the next load.
+    if (!listenSession_) audioNoteText_.clear();
     if (result.passedOver > 0) {
         loadNoteText_ = result.passedOver == 1
                             ? QStringLiteral("This load passed over 1 further frame: the window "
@@ -233,6 +245,17 @@ void Form1::NoteLoad(const LoadResult& result) {
                            : QStringLiteral(" found %1 near misses: Tools > Near misses... lists them.")
                                  .arg(result.nearMissCount));
     }
+    if (result.anywhereMarkers > 0) {
+        // A log of a CW decoder program: its frames stand behind time stamps
+        // or mid-line, which only the other rule reads.
+        loadInfoText_ =
+            result.anywhereMarkers == 1
+                ? QStringLiteral("This log holds 1 \"ZORV\" marker but no frame line of its own: "
+                                 "Tools > Find frames anywhere reads it.")
+                : QStringLiteral("This log holds %1 \"ZORV\" markers but no frame line of its own: "
+                                 "Tools > Find frames anywhere reads them.")
+                      .arg(result.anywhereMarkers);
+    }
     KeepNearMisses(result);
     UpdateLoadNote();
     // A load without frames starts its info file with the header, which
@@ -241,4 +264,30 @@ void Form1::NoteLoad(const LoadResult& result) {
     // note with the report's: writing the header first would only cost a
     // second write of the file on every keystroke in the paste box.
     if (store_.BeaconCount <= 0) ShowReportResult(store_.InfoPath, InfoFile::WriteHeader(store_.InfoPath));
+}
+
+QString Form1::SourceSentence() const {
+    // The name box shows the name the open dialog gave last; a load from the
+    // paste box, a cancelled dialog or a log that could not be read leave it
+    // naming a log whose frames are not (or no longer) on display.
+    const QString named = store_.LogFileName;
+    switch (shown_) {
+    case Shown::Nothing: return {};
+    case Shown::PasteBox:
+        if (named.isEmpty()) return {};
+        return store_.BeaconCount > 0
+                   ? QStringLiteral("The frames on display come from the paste box, not from %1.")
+                         .arg(QDir::toNativeSeparators(named))
+                   : QStringLiteral("What the window shows comes from the paste box, which holds no frame, "
+                                    "not from %1.")
+                         .arg(QDir::toNativeSeparators(named));
+    case Shown::Log:
+        if (named == shownLog_) return {};
+        QString sentence = QStringLiteral("What the window shows still comes from %1.")
+                               .arg(QDir::toNativeSeparators(shownLog_));
+        if (!named.isEmpty())
+            sentence += QStringLiteral(" %1 could not be read.").arg(QDir::toNativeSeparators(named));
+        return sentence;
+    }
+    return {};
 }

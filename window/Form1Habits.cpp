@@ -1,6 +1,7 @@
 // The habits of a desktop program: Ctrl+O and Ctrl+Q, a navigator worked from
-// the keyboard, a log dropped from a file manager and Tools > Recent logs.
-// Each opens and exits through the File menu's own paths.
+// the keyboard, a log dropped from a file manager, Tools > Recent logs and the
+// choice of Tools > Find frames anywhere kept from one run to the next. Each
+// opens and exits through the File menu's own paths.
 #include "window/Form1.h"
 
 #include "window/LogDropFilter.h"
@@ -16,6 +17,7 @@
 namespace {
 
 const QString kRecentLogsKey = QStringLiteral("Form1/recentLogs");
+const QString kFindAnywhereKey = QStringLiteral("Form1/findAnywhere");
 constexpr qsizetype kRecentLogs = 8;
 
 // The navigator's keys and how many frames each moves it. Left and Right on a
@@ -57,6 +59,11 @@ void Form1::BuildHabits() {
     for (QWidget* control : findChildren<QWidget*>())
         if (control->acceptDrops()) control->installEventFilter(drops);
 
+    // The rule the menu shows is the one the next start begins with, whether
+    // the operator chose it or a log from audio did (which needs it).
+    connect(MenuToolsAnywhere, &QAction::toggled, this,
+            [this](bool on) { ProgramSettings().setValue(kFindAnywhereKey, on); });
+
     MnuTools->addSeparator();
     MnuToolsRecent = MnuTools->addMenu(QStringLiteral("Recent logs"));
     // Read when the menu opens: another copy of the program may have opened
@@ -71,6 +78,13 @@ QSettings& Form1::ProgramSettings() {
     return *ownSettings_;
 }
 
+void Form1::RecallSettings() {
+    // Quietly: the choice is stored already. Only the rule of the next load
+    // changes; nothing on display is read again.
+    const QSignalBlocker quiet(MenuToolsAnywhere);
+    MenuToolsAnywhere->setChecked(ProgramSettings().value(kFindAnywhereKey, false).toBool());
+}
+
 void Form1::RememberLog(const QString& path) {
     // Full paths, so a log opened by a name relative to the working folder of
     // that time opens from anywhere.
@@ -79,6 +93,12 @@ void Form1::RememberLog(const QString& path) {
     logs.removeAll(log);
     logs.prepend(log);
     ProgramSettings().setValue(kRecentLogsKey, logs.mid(0, kRecentLogs));
+}
+
+QString Form1::LastLogFolder() {
+    for (const QString& log : ProgramSettings().value(kRecentLogsKey).toStringList())
+        if (const QFileInfo folder(QFileInfo(log).absolutePath()); folder.isDir()) return folder.filePath();
+    return QDir::homePath();
 }
 
 void Form1::MenuToolsRecent_Click(const QString& path) {

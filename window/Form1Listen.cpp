@@ -15,13 +15,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
-
-namespace {
-
-const QString kListenFolderKey = QStringLiteral("Form1/listenFolder");
-
-}  // namespace
 
 void Form1::MenuToolsListen_Click(bool on) {
     if (!on) {
@@ -39,8 +32,9 @@ void Form1::MenuToolsListen_Click(bool on) {
         return;
     }
 
-    // A new log of its own, named after the time, in the folder used last.
-    const QString folder = ProgramSettings().value(kListenFolderKey, QDir::homePath()).toString();
+    // A new log of its own, named after the time, in the folder of the log
+    // used last (a log listened to is opened too, so it counts).
+    const QString folder = LastLogFolder();
     const QString name =
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("'listen-'yyyyMMdd-HHmmss'Z.txt'"));
     ListenDialog.FileName = QDir(folder).filePath(name);
@@ -52,7 +46,6 @@ void Form1::MenuToolsListen_Click(bool on) {
     ListenDialog.ShowSave();
     const QString chosen = ListenDialog.FileName;
     if (chosen.isEmpty()) return;
-    ProgramSettings().setValue(kListenFolderKey, QFileInfo(chosen).absolutePath());
 
     if (const QString error = input->Start(); !error.isEmpty()) {
         TellOperator(windowTitle(), error);
@@ -113,7 +106,9 @@ void Form1::MenuToolsListen_Click(bool on) {
         note +=
             QStringLiteral(" %1 already exists and stays as it was.").arg(QDir::toNativeSeparators(chosen));
     if (OpenAudioLog(path)) StartFollow();
-    AddToLoadNote(note);
+    // Told for as long as listening goes on, whatever is loaded meanwhile.
+    audioNoteText_ = note;
+    UpdateLoadNote();
     listenSession_->Start();
     UpdateAudioCommands();
 }
@@ -136,5 +131,14 @@ void Form1::StopListening(QString failure) {
         QStringLiteral("The text heard is in %1.").arg(QDir::toNativeSeparators(listenPath_));
     if (audioView_) audioView_->Finish(failure.isEmpty() ? QStringLiteral("Stopped. ") + where : failure);
     UpdateAudioCommands();
-    if (!failure.isEmpty()) TellOperator(windowTitle(), failure + u' ' + where);
+    // The note under the window no longer says it is listening: it tells
+    // where the text went, as a warning when listening failed.
+    audioNoteText_.clear();
+    if (failure.isEmpty()) {
+        audioNoteText_ = QStringLiteral("Listening stopped. ") + where;
+        UpdateLoadNote();
+        return;
+    }
+    AddToLoadNote(failure + u' ' + where);
+    TellOperator(windowTitle(), failure + u' ' + where);
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
@@ -103,4 +104,14 @@ void Info::Load() {
     // and the build never disagree.
     Label2->setText(QStringLiteral("Version ") + QStringLiteral(ZORV_VERSION) + QStringLiteral("    (") +
                     QStringLiteral("20 May 2009") + QStringLiteral(")"));
+}
+
+void Info::keyPressEvent(QKeyEvent* event) {
+    // The box takes no input, so Escape loses nothing; any other key goes on
+    // as it would.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

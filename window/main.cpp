@@ -63,6 +63,7 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = app.arguments();
     Module1 store;
     Form1 form(store);
+    form.RecallSettings();
     // One option for measuring the window, not for operators: it ends the
     // program once the window has painted itself.
     if (arguments.contains(QStringLiteral("--quit-after-show"))) new QuitAfterFirstPaint(&form);

@@ -36,9 +36,7 @@ QString LogFollower::Open() {
     file_.close();
     file_.setFileName(path_);
     // A pipe or a device has no start to read again and no size to compare.
-    const QFileInfo entry(path_);
-    if (entry.exists() && !entry.isFile() && !entry.isDir()) return QStringLiteral("Is not a regular file");
-    if (QString error = OpenLog(file_); !error.isEmpty()) return error;
+    if (QString error = OpenRegularLog(file_); !error.isEmpty()) return error;
     identity_ = FileIdentity::OfDescriptor(file_.handle());
     return {};
 }
@@ -63,8 +61,13 @@ void LogFollower::Stop() {
     following_ = false;
     poll_.stop();
     missing_.stop();
-    delete watcher_;
-    watcher_ = nullptr;
+    if (watcher_) {
+        // Stop may come from the watcher's own signal (a look that ends the
+        // follow), so the watcher goes only once that signal is over.
+        watcher_->disconnect(this);
+        watcher_->deleteLater();
+        watcher_ = nullptr;
+    }
     file_.close();
 }
 

@@ -23,8 +23,9 @@ class QFileSystemWatcher;
 // another file (rotation: renamed away, a new one made), is read again from
 // its start. Before that, whatever the old file still held is read to its
 // end, its last line too. A log whose name leads nowhere for longer than a
-// grace time (a rotation's rename and create are two steps) or that can no
-// longer be read ends the follow.
+// grace time (a rotation's rename and create are two steps), whose name now
+// leads to something other than a regular file (a folder, a named pipe), or
+// that can no longer be read ends the follow.
 class LogFollower : public QObject {
     Q_OBJECT
 
@@ -41,7 +42,7 @@ public:
     // Opens the log and hands over all it holds now. Returns why it cannot be
     // followed (then nothing reached the sink), or an empty string.
     QString Start();
-    // Ends the follow; the sink hears nothing more.
+    // Ends the follow; the sink hears nothing more. The sink may call it.
     void Stop();
     bool Following() const { return following_; }
     // Reads what was written since the last look, as notification and polling do.

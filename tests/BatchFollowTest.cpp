@@ -175,6 +175,29 @@ TEST_F(BatchFollowTest, AnywhereFollowsAsTheWholeLogReads) {
     EXPECT_EQ(follower.exitCode(), 0);
 }
 
+// The log's name taken over by a folder or a named pipe while it is followed
+// ends the run with the reason and exit status 1, every time.
+TEST_F(BatchFollowTest, LogReplacedByAFolderOrAPipeEndsTheRunWithAMessage) {
+    const GrowingLog::Text text = GrowingLog::Make(1);
+    for (const GrowingLog::Replacement& replacement : GrowingLog::kReplacements) {
+        for (int run = 1; run <= 3; ++run) {
+            SCOPED_TRACE(testing::Message() << replacement.name << ", run " << run);
+            ASSERT_TRUE(writer.Write(text.bytes));
+            out.clear();
+            Start();
+            ASSERT_TRUE(OutputReaches("time_utc,line,frame,"));
+            ASSERT_TRUE((writer.*replacement.make)());
+            ASSERT_TRUE(follower.waitForFinished(kWaitMs));
+            EXPECT_EQ(follower.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(follower.exitCode(), 1);
+            EXPECT_EQ(follower.readAllStandardError(), "zorv1-decode: stopped following " +
+                                                           QFile::encodeName(writer.Path()) + ": " +
+                                                           replacement.reason + "\n");
+            ASSERT_TRUE(writer.Clear());
+        }
+    }
+}
+
 struct RefusedCase {
     const char* name;
     QStringList args;

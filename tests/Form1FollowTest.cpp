@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -143,17 +147,29 @@ TEST_P(Form1FollowTest, TruncatedOrReplacedLogIsReadAgainFromItsStart) {
     EXPECT_TRUE(form.MenuToolsFollow->isChecked());
 }
 
-TEST_P(Form1FollowTest, DeletedLogStopsTheFollowWithANoteAndKeepsTheFrames) {
-    OpenAndFollow(GrowingLog::Make(5));
-    form.HScroll1->setValue(3);
-    const QString onShow = form.Text6->text();
-    ASSERT_TRUE(writer.Delete());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.MenuToolsFollow->isChecked(); }, kWaitMs));
-    EXPECT_FALSE(form.LoadNote->isHidden());
-    EXPECT_TRUE(form.LoadNote->text().contains("stopped")) << form.LoadNote->text().toStdString();
-    EXPECT_EQ(store.BeaconCount, 5);
-    EXPECT_EQ(form.Text2->text(), "#3 / 5");
-    EXPECT_EQ(form.Text6->text(), onShow);
+// The log deleted, or its name taken over by a folder or a named pipe: the
+// follow stops, the note says why, and the frames on show stay.
+TEST_P(Form1FollowTest, LogGoneStopsTheFollowWithANoteAndKeepsTheFrames) {
+    std::vector<GrowingLog::Replacement> replacements{
+        {"deleted", &GrowingLog::Writer::Delete, "The log was deleted or renamed"}};
+    replacements.insert(replacements.end(), std::begin(GrowingLog::kReplacements),
+                        std::end(GrowingLog::kReplacements));
+    for (const GrowingLog::Replacement& replacement : replacements) {
+        SCOPED_TRACE(replacement.name);
+        OpenAndFollow(GrowingLog::Make(5));
+        form.HScroll1->setValue(3);
+        const QString onShow = form.Text6->text();
+        ASSERT_TRUE((writer.*replacement.make)());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form.MenuToolsFollow->isChecked(); }, kWaitMs));
+        EXPECT_FALSE(form.LoadNote->isHidden());
+        EXPECT_EQ(form.LoadNote->text(),
+                  QStringLiteral("Following %1 stopped: %2. The window keeps the frames it shows.")
+                      .arg(QDir::toNativeSeparators(writer.Path()), replacement.reason));
+        EXPECT_EQ(store.BeaconCount, 5);
+        EXPECT_EQ(form.Text2->text(), "#3 / 5");
+        EXPECT_EQ(form.Text6->text(), onShow);
+        writer.Clear();  // for the next case; a deleted log left nothing
+    }
 }
 
 // A new File > Open or Clear ends the follow: frames written after it stay out.

@@ -138,6 +138,30 @@ TEST_P(LogFollowerTest, DeletedLogEndsTheFollowWithAReason) {
     EXPECT_EQ(sink.lines.size(), text.lines.size() + 1);
 }
 
+// The name taken over by a folder or a named pipe ends the follow with the
+// reason, from within the look that finds it (with notification, the
+// watcher's own signal), and the lines read so far stay.
+TEST_P(LogFollowerTest, LogReplacedByAFolderOrAPipeEndsTheFollow) {
+    const GrowingLog::Text text = GrowingLog::Make(2);
+    for (const GrowingLog::Replacement& replacement : GrowingLog::kReplacements) {
+        SCOPED_TRACE(replacement.name);
+        sink = {};
+        ASSERT_TRUE(writer.Write(text.bytes));
+        Start();
+        ASSERT_EQ(sink.lines, text.lines);
+        ASSERT_TRUE((writer.*replacement.make)());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sink.reason.isEmpty(); }, 5000));
+        EXPECT_EQ(sink.reason, replacement.reason);
+        EXPECT_FALSE(follower->Following());
+        EXPECT_EQ(sink.lines, text.lines);
+        // Whatever the watcher still had to say changes nothing now.
+        QTest::qWait(200);
+        EXPECT_EQ(sink.lines, text.lines);
+        follower.reset();
+        ASSERT_TRUE(writer.Clear());
+    }
+}
+
 TEST(LogFollowerStartTest, WhatCannotBeFollowedIsRefusedBeforeTheSinkHearsOfIt) {
     RecordingSink sink;
     for (const char* path : {"/nonexistent/pass.txt", "/dev/zero", "/"}) {

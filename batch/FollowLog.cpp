@@ -7,6 +7,7 @@
 #include "decoding/LogFollower.h"
 #include "decoding/PlainFrameSink.h"
 #include "platform/NumberText.h"
+#include "platform/WriteAll.h"
 #include "presentation/CsvWriter.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,11 @@ namespace {
 
 // Room for the time and line columns in front of a row.
 constexpr std::size_t kMaxPrefix = 64;
+// Output goes out in writes of whole rows (or objects, or report blocks), each
+// of about this size at most. No row is split between two writes, as the C
+// library's buffer would split it, so a run ended between two writes, by
+// SIGKILL too, leaves whole rows only.
+constexpr std::size_t kWriteBlock = 1 << 16;
 
 void Complain(const QString& message) {
     std::fprintf(stderr, "zorv1-decode: %s\n", message.toLocal8Bit().constData());
@@ -87,7 +93,7 @@ int FollowLog(const BatchOptions& options) {
         app.exit(*result);
     };
     const auto flush = [&] {
-        const bool ok = std::fwrite(out.data(), 1, used, stdout) == used && std::fflush(stdout) == 0;
+        const bool ok = result || WriteAll(STDOUT_FILENO, out.data(), used);
         used = 0;
         if (!ok) {
             Complain(QStringLiteral("cannot write the output"));
@@ -118,6 +124,7 @@ int FollowLog(const BatchOptions& options) {
                     at = csv.AppendRow(PutPrefix(at, origin), static_cast<std::uint64_t>(origin.number),
                                        frameLine);
                 used = static_cast<std::size_t>(at - out.data());
+                if (used >= kWriteBlock) flush();
             },
         // Every piece of lines goes out as soon as it is decoded.
         .piece = [&] { flush(); },

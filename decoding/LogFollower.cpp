@@ -26,6 +26,9 @@ qint64 CountLineEnds(QByteArrayView data) {
 LogFollower::LogFollower(const QString& path, LogSink& sink, Watch watch, QObject* parent)
     : QObject(parent), path_(path), sink_(sink), watch_(watch) {
     connect(&poll_, &QTimer::timeout, this, &LogFollower::Check);
+    more_.setSingleShot(true);
+    more_.setInterval(0);
+    connect(&more_, &QTimer::timeout, this, &LogFollower::Check);
     missing_.setSingleShot(true);
     connect(&missing_, &QTimer::timeout, this, &LogFollower::CheckMissing);
 }
@@ -53,7 +56,7 @@ QString LogFollower::Start() {
     }
     if (watch_.pollMs > 0) poll_.start(watch_.pollMs);
     Restart(LogSink::Restart::Start);
-    if (!ReadToEnd()) End(file_.errorString());
+    GoOn(ReadOn());
     return {};
 }
 
@@ -61,6 +64,7 @@ void LogFollower::Stop() {
     following_ = false;
     poll_.stop();
     missing_.stop();
+    more_.stop();
     if (watcher_) {
         // Stop may come from the watcher's own signal (a look that ends the
         // follow), so the watcher goes only once that signal is over.
@@ -93,35 +97,43 @@ void LogFollower::Check() {
     if (!following_ || checking_) return;
     checking_ = true;
     WatchPaths();
-    // What the open file holds comes first: lines written before a rename or
-    // a delete belong to the log as much as any.
     if (file_.size() < offset_) Restart(LogSink::Restart::Truncated);
-    bool readable = ReadToEnd();
-    const FileIdentity named = FileIdentity::OfPath(path_);
-    if (readable && !named.valid) {
+    Read read = ReadOn();
+    // What the open file holds comes first: lines written before a rename or
+    // a delete belong to the log as much as any. Only once they are all
+    // handed over is the name looked at.
+    const FileIdentity named = read == Read::AtEnd ? FileIdentity::OfPath(path_) : identity_;
+    if (!following_) {
+        // The sink ended the follow.
+    } else if (!named.valid) {
         // Perhaps the middle of a rotation: the old name comes back soon.
         if (!missing_.isActive()) {
             missingMs_ = 0;
             missing_.start(kMissingStepMs);
         }
-    } else if (readable && named != identity_) {
+    } else if (named != identity_) {
         missing_.stop();
         EndLastLine();
         const QString error = Open();
-        if (error.isEmpty()) {
-            WatchPaths();
-            Restart(LogSink::Restart::Replaced);
-            readable = ReadToEnd();
-        } else {
+        if (!error.isEmpty()) {
             checking_ = false;
             End(error);
             return;
         }
+        WatchPaths();
+        Restart(LogSink::Restart::Replaced);
+        read = ReadOn();
     } else {
         missing_.stop();
     }
     checking_ = false;
-    if (!readable) End(file_.errorString());
+    GoOn(read);
+}
+
+void LogFollower::GoOn(Read read) {
+    if (!following_) return;
+    if (read == Read::Failed) End(file_.errorString());
+    else if (read == Read::More) more_.start();
 }
 
 void LogFollower::CheckMissing() {
@@ -132,22 +144,29 @@ void LogFollower::CheckMissing() {
         missing_.start(kMissingStepMs);
         return;
     }
-    ReadToEnd();
+    // Gone for good: what the old file still holds is read to its end first.
+    if (ReadOn() == Read::More) {
+        missing_.start(0);
+        return;
+    }
+    if (!following_) return;
     EndLastLine();
     End(QStringLiteral("The log was deleted or renamed"));
 }
 
-bool LogFollower::ReadToEnd() {
-    if (!file_.isOpen() || !file_.seek(offset_)) return false;
+LogFollower::Read LogFollower::ReadOn() {
+    if (!file_.isOpen() || !file_.seek(offset_)) return Read::Failed;
     QByteArray chunk(kReadSize, Qt::Uninitialized);
-    for (;;) {
+    for (qint64 read = 0; read < kPartBytes;) {
         const qint64 got = file_.read(chunk.data(), kReadSize);
-        if (got < 0) return false;
-        if (got == 0) return true;
+        if (got < 0) return Read::Failed;
+        if (got == 0) return Read::AtEnd;
         offset_ += got;
+        read += got;
         HandOver(QByteArrayView(chunk.constData(), got));
-        if (!following_) return true;  // the sink stopped the follow
+        if (!following_) return Read::AtEnd;  // the sink stopped the follow
     }
+    return Read::More;
 }
 
 void LogFollower::HandOver(QByteArrayView data) {

@@ -26,6 +26,11 @@ class QFileSystemWatcher;
 // grace time (a rotation's rename and create are two steps), whose name now
 // leads to something other than a regular file (a folder, a named pipe), or
 // that can no longer be read ends the follow.
+//
+// A look reads at most kPartBytes; more waits for the next look, which comes
+// at once from the event loop. A long log is thus caught up with in parts,
+// and whatever the event loop has to do meanwhile (a request to stop, the
+// window's own events) is done between two parts.
 class LogFollower : public QObject {
     Q_OBJECT
 
@@ -36,11 +41,15 @@ public:
         int graceMs = 1000;  // how long the name may lead nowhere
     };
 
+    // The most one look reads of the log.
+    static constexpr qint64 kPartBytes = 1 << 18;
+
     LogFollower(const QString& path, LogSink& sink, Watch watch, QObject* parent = nullptr);
     ~LogFollower() override;
 
-    // Opens the log and hands over all it holds now. Returns why it cannot be
-    // followed (then nothing reached the sink), or an empty string.
+    // Opens the log and hands over the first part of what it holds now, the
+    // rest as the event loop runs. Returns why it cannot be followed (then
+    // nothing reached the sink), or an empty string.
     QString Start();
     // Ends the follow; the sink hears nothing more. The sink may call it.
     void Stop();
@@ -51,8 +60,15 @@ public:
 private:
     QString Open();
     void Restart(LogSink::Restart why);
-    // Reads the open file to its end; false once it cannot be read.
-    bool ReadToEnd();
+    enum class Read {
+        AtEnd,   // all the open file holds is handed over
+        More,    // a part is handed over, more is to come
+        Failed,  // the file cannot be read
+    };
+    // Reads on in the open file, at most kPartBytes.
+    Read ReadOn();
+    // After a read: the next part at once, or the end of the follow.
+    void GoOn(Read read);
     void HandOver(QByteArrayView data);
     void EndLastLine();
     void CheckMissing();
@@ -72,6 +88,7 @@ private:
     bool checking_ = false;  // a sink that runs the event loop must not start a second look
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer poll_;
+    QTimer more_;           // reads the next part of a log not yet caught up with
     QTimer missing_;        // looks again while the name leads nowhere
     qint64 missingMs_ = 0;  // how long it has led nowhere
 };

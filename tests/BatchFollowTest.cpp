@@ -1,4 +1,5 @@
 // zorv1-decode --follow FILE as a process, following a log written in pieces.
+#include "presentation/CsvWriter.h"
 #include "tests/support/GrowingLog.h"
 #include "tests/support/QtPrinters.h"
 
@@ -9,6 +10,12 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -196,6 +203,52 @@ TEST_F(BatchFollowTest, LogReplacedByAFolderOrAPipeEndsTheRunWithAMessage) {
             ASSERT_TRUE(writer.Clear());
         }
     }
+}
+
+// Each write of --follow holds whole rows, so that a run killed at any moment
+// (SIGKILL included) leaves no row cut. Standard output is a socket that keeps
+// each write apart (SOCK_SEQPACKET), and the rows of the log's start are many
+// times the C library's 4 KB block.
+TEST_F(BatchFollowTest, EachWriteHoldsWholeRows) {
+    const GrowingLog::Text text = GrowingLog::Make(600);
+    ASSERT_TRUE(writer.Write(text.bytes));
+    const QByteArray expected =
+        QByteArray::fromStdString(CsvWriter::OriginHeader()) + FollowRows(dir.path(), text);
+    ASSERT_GT(expected.size(), 100 * 1024);
+
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDOUT_FILENO);
+    QByteArray binary = ZORV_DECODE_BINARY;
+    QByteArray option = "--follow";
+    QByteArray path = QFile::encodeName(writer.Path());
+    char* argv[] = {binary.data(), option.data(), path.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(sockets[1]);
+    ASSERT_EQ(spawned, 0);
+
+    QList<QByteArray> writes;
+    QByteArray all;
+    std::vector<char> message(1 << 20);
+    while (all.size() < expected.size()) {
+        pollfd ready{sockets[0], POLLIN, 0};
+        if (::poll(&ready, 1, kWaitMs) != 1) break;
+        const ssize_t got = ::recv(sockets[0], message.data(), message.size(), 0);
+        if (got <= 0) break;
+        writes.append(QByteArray(message.data(), got));
+        all += writes.back();
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(sockets[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(all, expected);
+    for (const QByteArray& write : writes) EXPECT_TRUE(write.endsWith('\n')) << write.size() << " bytes";
 }
 
 struct RefusedCase {

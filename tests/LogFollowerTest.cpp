@@ -162,6 +162,32 @@ TEST_P(LogFollowerTest, LogReplacedByAFolderOrAPipeEndsTheFollow) {
     }
 }
 
+// A long log is caught up with in parts, the event loop running between
+// them, so that a stop asked for meanwhile (Ctrl+C in the batch decoder) ends
+// the follow after the part under way, with whole lines only.
+TEST_P(LogFollowerTest, LongLogIsReadInPartsAndAStopBetweenThemEndsIt) {
+    const GrowingLog::Text text = GrowingLog::Make(static_cast<int>(LogFollower::kPartBytes / 10));
+    ASSERT_GT(text.bytes.size(), 4 * LogFollower::kPartBytes);
+    ASSERT_TRUE(writer.Write(text.bytes));
+    Start();
+    const qsizetype first = sink.lines.size();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, text.lines.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sink.lines.size() > first; }, 5000));
+    follower->Stop();
+    const qsizetype stopped = sink.lines.size();
+    EXPECT_LT(stopped, text.lines.size());
+    QTest::qWait(300);
+    EXPECT_EQ(sink.lines, text.lines.first(stopped));
+    EXPECT_FALSE(sink.cutLines);
+
+    // Left alone, the follow reads on to the end.
+    sink = {};
+    Start();
+    EXPECT_TRUE(WaitForLines(text.lines));
+    EXPECT_EQ(sink.lines, text.lines);
+}
+
 TEST(LogFollowerStartTest, WhatCannotBeFollowedIsRefusedBeforeTheSinkHearsOfIt) {
     RecordingSink sink;
     for (const char* path : {"/nonexistent/pass.txt", "/dev/zero", "/"}) {

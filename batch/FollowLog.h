@@ -10,9 +10,10 @@ struct BatchOptions;
 // parts of the log read (LogFollower::kPartBytes), so promptly even while a
 // long log is caught up with. Every write to standard output holds whole rows.
 //
-// The CSV gains two first columns: time_utc (empty when the log gives no
-// time) and line, the frame's line in the current file; `frame` counts the
-// frames since the start of the current file.
+// The CSV gains two first columns: time_utc (as CsvWriter::AppendOrigin
+// writes it, empty when the log gives no time) and line, the frame's line in
+// the current file; `frame` counts the frames since the start of the current
+// file.
 //
 // Returns the exit status: 0 after a signal, 1 when FILE cannot be read, is
 // deleted or the output cannot be written.

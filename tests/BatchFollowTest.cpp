@@ -1,4 +1,5 @@
 // zorv1-decode --follow FILE as a process, following a log written in pieces.
+#include "presentation/AudioLog.h"
 #include "presentation/CsvWriter.h"
 #include "tests/support/GrowingLog.h"
 #include "tests/support/QtPrinters.h"
@@ -203,6 +204,30 @@ TEST_F(BatchFollowTest, LogReplacedByAFolderOrAPipeEndsTheRunWithAMessage) {
             ASSERT_TRUE(writer.Clear());
         }
     }
+}
+
+// The times of an audio log have milliseconds; --follow --anywhere writes
+// them as --anywhere does, whole seconds too.
+TEST_F(BatchFollowTest, AnywhereFollowWritesTheTimesAnywhereWrites) {
+    const QDateTime start(QDate(2026, 11, 30), QTime(21, 12, 3), Qt::UTC);
+    std::string log;
+    log += AudioLog::Line(start, 0.25, "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60");
+    log += AudioLog::Line(start, 2.0, "ZORV 61 C2 4A A3 A0 0000 1A2C 80 00 5E 60");
+    ASSERT_TRUE(writer.Write(QByteArray::fromStdString(log)));
+
+    QProcess whole;
+    whole.start(QStringLiteral(ZORV_DECODE_BINARY), {"--anywhere", writer.Path()});
+    ASSERT_TRUE(whole.waitForFinished(kWaitMs));
+    const QByteArray expected = whole.readAllStandardOutput();
+    ASSERT_TRUE(expected.contains("\n2026-11-30T21:12:03.250Z,1,1,"));
+    ASSERT_TRUE(expected.contains("\n2026-11-30T21:12:05Z,2,2,"));
+
+    follower.start(QStringLiteral(ZORV_DECODE_BINARY), {"--follow", "--anywhere", writer.Path()});
+    ASSERT_TRUE(follower.waitForStarted());
+    ASSERT_TRUE(OutputReaches(expected));
+    ::kill(static_cast<pid_t>(follower.processId()), SIGTERM);
+    ASSERT_TRUE(follower.waitForFinished(kWaitMs));
+    EXPECT_EQ(out + follower.readAllStandardOutput(), expected);
 }
 
 // Each write of --follow holds whole rows, so that a run killed at any moment

@@ -90,10 +90,7 @@ int FollowLog(const BatchOptions& options) {
             [&](LogSink::Restart why) {
                 if (why == LogSink::Restart::Start) return;
                 flush();
-                Complain(QStringLiteral("%1 was %2: reading it again from its start")
-                             .arg(options.file, why == LogSink::Restart::Truncated
-                                                    ? QStringLiteral("truncated")
-                                                    : QStringLiteral("replaced")));
+                Complain(LogFollower::RestartNote(options.file, why));
             },
         .frame =
             [&](QStringView frameLine, const FrameOrigin& origin) {

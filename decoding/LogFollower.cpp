@@ -85,6 +85,12 @@ void LogFollower::WatchPaths() {
     if (!watcher_->directories().contains(folder)) watcher_->addPath(folder);
 }
 
+QString LogFollower::RestartNote(const QString& path, LogSink::Restart why) {
+    return QStringLiteral("%1 was %2: reading it again from its start")
+        .arg(path,
+             why == LogSink::Restart::Truncated ? QStringLiteral("truncated") : QStringLiteral("replaced"));
+}
+
 void LogFollower::Restart(LogSink::Restart why) {
     offset_ = 0;
     pending_.clear();

@@ -54,6 +54,10 @@ public:
     // Ends the follow; the sink hears nothing more. The sink may call it.
     void Stop();
     bool Following() const { return following_; }
+    // What the batch decoder and the window tell when the log named `path` is
+    // read again from its start (not for Restart::Start): "pass.txt was
+    // truncated: reading it again from its start".
+    static QString RestartNote(const QString& path, LogSink::Restart why);
     // Reads what was written since the last look, as notification and polling do.
     void Check();
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -125,26 +126,51 @@ TEST_P(Form1FollowTest, AppendedFramesShowAndTheDisplayMovesOnlyFromTheLast) {
     ExpectFrames(all.frames, 31, 230);
 }
 
+// Truncation, rotation and copytruncate (a copy, then truncation) as
+// zorv1-decode --follow takes them: the log is read again from its start, the
+// note says so, and the follow goes on.
 TEST_P(Form1FollowTest, TruncatedOrReplacedLogIsReadAgainFromItsStart) {
+    const QString log = QDir::toNativeSeparators(writer.Path());
+    const QString truncated = log + QStringLiteral(" was truncated: reading it again from its start.");
+    const QString replaced = log + QStringLiteral(" was replaced: reading it again from its start.");
+    struct Change {
+        const char* name;
+        std::function<bool()> make;
+        QString note;
+    };
+    const Change changes[] = {
+        {"truncation", [&] { return writer.Truncate(); }, truncated},
+        {"rotation", [&] { return writer.Rotate(); }, replaced},
+        {"copytruncate",
+         [&] {
+             const QString copy = writer.Path() + QStringLiteral(".1");
+             return (!QFile::exists(copy) || QFile::remove(copy)) && QFile::copy(writer.Path(), copy) &&
+                    writer.Truncate();
+         },
+         truncated},
+    };
     OpenAndFollow(GrowingLog::Make(6));
-    ASSERT_TRUE(writer.Truncate());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.BeaconCount == 0; }, kWaitMs));
-    EXPECT_EQ(form.Text2->text(), "#0 / 0");
-    EXPECT_TRUE(form.Text6->text().isEmpty());
+    EXPECT_TRUE(form.LoadNote->isHidden());
+    int count = 2;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        ASSERT_TRUE(change.make());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return store.BeaconCount == 0; }, kWaitMs));
+        EXPECT_EQ(form.Text2->text(), "#0 / 0");
+        EXPECT_TRUE(form.Text6->text().isEmpty());
+        EXPECT_FALSE(form.LoadNote->isHidden());
+        EXPECT_EQ(form.LoadNote->text(), change.note);
 
-    const GrowingLog::Text again = GrowingLog::Make(2);
-    ASSERT_TRUE(writer.Append(again.bytes));
-    ASSERT_TRUE(WaitForNewest(2));
-    ExpectFrames(again.frames, 1, 2);
-    EXPECT_EQ(form.Text2->text(), "#2 / 2");
-
-    ASSERT_TRUE(writer.Rotate());
-    const GrowingLog::Text rotated = GrowingLog::Make(4);
-    ASSERT_TRUE(writer.Append(rotated.bytes));
-    ASSERT_TRUE(WaitForNewest(4));
-    ExpectFrames(rotated.frames, 1, 4);
-    EXPECT_EQ(form.Text6->text(), store.Beacon(4).FrameText);
-    EXPECT_TRUE(form.MenuToolsFollow->isChecked());
+        const GrowingLog::Text again = GrowingLog::Make(count);
+        ASSERT_TRUE(writer.Append(again.bytes));
+        ASSERT_TRUE(WaitForNewest(count));
+        ExpectFrames(again.frames, 1, count);
+        EXPECT_EQ(form.Text6->text(), store.Beacon(count).FrameText);
+        EXPECT_EQ(form.Text2->text(), QStringLiteral("#%1 / %1").arg(count));
+        EXPECT_TRUE(form.MenuToolsFollow->isChecked());
+        EXPECT_EQ(form.LoadNote->text(), change.note);
+        ++count;
+    }
 }
 
 // The log deleted, or its name taken over by a folder or a named pipe: the

@@ -7,12 +7,12 @@
 #include "decoding/LogFollower.h"
 #include "decoding/PlainFrameSink.h"
 #include "platform/NumberText.h"
+#include "platform/WriteAll.h"
 #include "presentation/CsvWriter.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <algorithm>
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -22,8 +22,11 @@
 
 namespace {
 
-// Room for the time and line columns in front of a row.
-constexpr std::size_t kMaxPrefix = 64;
+// Output goes out in writes of whole rows (or objects, or report blocks), each
+// of about this size at most. No row is split between two writes, as the C
+// library's buffer would split it, so a run ended between two writes, by
+// SIGKILL too, leaves whole rows only.
+constexpr std::size_t kWriteBlock = 1 << 16;
 
 void Complain(const QString& message) {
     std::fprintf(stderr, "zorv1-decode: %s\n", message.toLocal8Bit().constData());
@@ -45,19 +48,6 @@ bool CatchEndSignals() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
-}
-
-// "time_utc,line," for a CSV row: the time in ISO 8601 when the rule gives
-// one, then the line number.
-char* PutPrefix(char* out, const FrameOrigin& origin) {
-    if (origin.time.isValid()) {
-        const QByteArray time = origin.time.toUTC().toString(Qt::ISODate).toLatin1();
-        out = std::copy(time.begin(), time.end(), out);
-    }
-    *out++ = ',';
-    out = std::to_chars(out, out + 24, origin.line).ptr;
-    *out++ = ',';
-    return out;
 }
 
 }  // namespace
@@ -87,7 +77,7 @@ int FollowLog(const BatchOptions& options) {
         app.exit(*result);
     };
     const auto flush = [&] {
-        const bool ok = std::fwrite(out.data(), 1, used, stdout) == used && std::fflush(stdout) == 0;
+        const bool ok = result || WriteAll(STDOUT_FILENO, out.data(), used);
         used = 0;
         if (!ok) {
             Complain(QStringLiteral("cannot write the output"));
@@ -100,14 +90,11 @@ int FollowLog(const BatchOptions& options) {
             [&](LogSink::Restart why) {
                 if (why == LogSink::Restart::Start) return;
                 flush();
-                Complain(QStringLiteral("%1 was %2: reading it again from its start")
-                             .arg(options.file, why == LogSink::Restart::Truncated
-                                                    ? QStringLiteral("truncated")
-                                                    : QStringLiteral("replaced")));
+                Complain(LogFollower::RestartNote(options.file, why));
             },
         .frame =
             [&](QStringView frameLine, const FrameOrigin& origin) {
-                out.resize(std::max(out.size(), used + kMaxPrefix + CsvWriter::kMaxRow +
+                out.resize(std::max(out.size(), used + CsvWriter::kMaxOrigin + CsvWriter::kMaxRow +
                                                     ReportWriter::kMaxReport + JsonWriter::kMaxObject));
                 char* at = out.data() + used;
                 if (report) at = reports->AppendReport(at, frameLine);
@@ -115,9 +102,10 @@ int FollowLog(const BatchOptions& options) {
                     at = JsonWriter::AppendObject(at, static_cast<std::uint64_t>(origin.number), frameLine,
                                                   origin.line, origin.time);
                 else
-                    at = csv.AppendRow(PutPrefix(at, origin), static_cast<std::uint64_t>(origin.number),
-                                       frameLine);
+                    at = csv.AppendRow(CsvWriter::AppendOrigin(at, origin),
+                                       static_cast<std::uint64_t>(origin.number), frameLine);
                 used = static_cast<std::size_t>(at - out.data());
+                if (used >= kWriteBlock) flush();
             },
         // Every piece of lines goes out as soon as it is decoded.
         .piece = [&] { flush(); },
@@ -140,7 +128,7 @@ int FollowLog(const BatchOptions& options) {
 
     // The header goes out with the first rows, or alone once the log is open.
     if (!report && !json) {
-        const std::string header = "time_utc,line," + CsvWriter::Header();
+        const std::string header = CsvWriter::OriginHeader();
         out.assign(header.begin(), header.end());
         used = out.size();
     }

@@ -8,19 +8,8 @@
 #include "decoding/OpenLog.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
-
-// The window reads a log inside the event that chose it, so it takes regular
-// files only: opening a named pipe waits for a writer, and a device such as
-// /dev/zero never ends. Only the file's entry is looked at, nothing is opened.
-// (The batch decoder reads pipes and devices like any filter.)
-QString RefuseIfNotRegular(const QString& path) {
-    const QFileInfo entry(path);
-    if (!entry.exists() || entry.isFile() || entry.isDir()) return {};
-    return QStringLiteral("Is not a regular file");
-}
 
 // The markers the find-anywhere rule reads in `log`, from its start: each
 // gives a frame or a near miss. 0 when the log cannot be read again; the
@@ -40,9 +29,11 @@ qint64 AnywhereMarkers(QFile& log) {
 LoadResult LoadLogFile(Module1& store, const QString& path, FrameRule rule) {
     QFile log(path);
     LoadResult result;
-    result.error = RefuseIfNotRegular(path);
-    if (!result.ok()) return result;
-    result.error = OpenLog(log);
+    // The window reads a log inside the event that chose it, so it takes
+    // regular files only: a named pipe would wait for a writer, and a device
+    // such as /dev/zero never ends. (The batch decoder reads pipes and
+    // devices like any filter.)
+    result.error = OpenRegularLog(log);
     if (!result.ok()) return result;
 
     result = rule == FrameRule::Anywhere ? LoadLogAnywhere(store, log, InfoPathForLog(path))

@@ -26,6 +26,9 @@ qint64 CountLineEnds(QByteArrayView data) {
 LogFollower::LogFollower(const QString& path, LogSink& sink, Watch watch, QObject* parent)
     : QObject(parent), path_(path), sink_(sink), watch_(watch) {
     connect(&poll_, &QTimer::timeout, this, &LogFollower::Check);
+    more_.setSingleShot(true);
+    more_.setInterval(0);
+    connect(&more_, &QTimer::timeout, this, &LogFollower::Check);
     missing_.setSingleShot(true);
     connect(&missing_, &QTimer::timeout, this, &LogFollower::CheckMissing);
 }
@@ -36,9 +39,7 @@ QString LogFollower::Open() {
     file_.close();
     file_.setFileName(path_);
     // A pipe or a device has no start to read again and no size to compare.
-    const QFileInfo entry(path_);
-    if (entry.exists() && !entry.isFile() && !entry.isDir()) return QStringLiteral("Is not a regular file");
-    if (QString error = OpenLog(file_); !error.isEmpty()) return error;
+    if (QString error = OpenRegularLog(file_); !error.isEmpty()) return error;
     identity_ = FileIdentity::OfDescriptor(file_.handle());
     return {};
 }
@@ -55,7 +56,7 @@ QString LogFollower::Start() {
     }
     if (watch_.pollMs > 0) poll_.start(watch_.pollMs);
     Restart(LogSink::Restart::Start);
-    if (!ReadToEnd()) End(file_.errorString());
+    GoOn(ReadOn());
     return {};
 }
 
@@ -63,8 +64,14 @@ void LogFollower::Stop() {
     following_ = false;
     poll_.stop();
     missing_.stop();
-    delete watcher_;
-    watcher_ = nullptr;
+    more_.stop();
+    if (watcher_) {
+        // Stop may come from the watcher's own signal (a look that ends the
+        // follow), so the watcher goes only once that signal is over.
+        watcher_->disconnect(this);
+        watcher_->deleteLater();
+        watcher_ = nullptr;
+    }
     file_.close();
 }
 
@@ -76,6 +83,12 @@ void LogFollower::WatchPaths() {
     if (!watcher_->files().contains(path_) && QFileInfo::exists(path_)) watcher_->addPath(path_);
     const QString folder = QFileInfo(path_).absolutePath();
     if (!watcher_->directories().contains(folder)) watcher_->addPath(folder);
+}
+
+QString LogFollower::RestartNote(const QString& path, LogSink::Restart why) {
+    return QStringLiteral("%1 was %2: reading it again from its start")
+        .arg(path,
+             why == LogSink::Restart::Truncated ? QStringLiteral("truncated") : QStringLiteral("replaced"));
 }
 
 void LogFollower::Restart(LogSink::Restart why) {
@@ -90,35 +103,43 @@ void LogFollower::Check() {
     if (!following_ || checking_) return;
     checking_ = true;
     WatchPaths();
-    // What the open file holds comes first: lines written before a rename or
-    // a delete belong to the log as much as any.
     if (file_.size() < offset_) Restart(LogSink::Restart::Truncated);
-    bool readable = ReadToEnd();
-    const FileIdentity named = FileIdentity::OfPath(path_);
-    if (readable && !named.valid) {
+    Read read = ReadOn();
+    // What the open file holds comes first: lines written before a rename or
+    // a delete belong to the log as much as any. Only once they are all
+    // handed over is the name looked at.
+    const FileIdentity named = read == Read::AtEnd ? FileIdentity::OfPath(path_) : identity_;
+    if (!following_) {
+        // The sink ended the follow.
+    } else if (!named.valid) {
         // Perhaps the middle of a rotation: the old name comes back soon.
         if (!missing_.isActive()) {
             missingMs_ = 0;
             missing_.start(kMissingStepMs);
         }
-    } else if (readable && named != identity_) {
+    } else if (named != identity_) {
         missing_.stop();
         EndLastLine();
         const QString error = Open();
-        if (error.isEmpty()) {
-            WatchPaths();
-            Restart(LogSink::Restart::Replaced);
-            readable = ReadToEnd();
-        } else {
+        if (!error.isEmpty()) {
             checking_ = false;
             End(error);
             return;
         }
+        WatchPaths();
+        Restart(LogSink::Restart::Replaced);
+        read = ReadOn();
     } else {
         missing_.stop();
     }
     checking_ = false;
-    if (!readable) End(file_.errorString());
+    GoOn(read);
+}
+
+void LogFollower::GoOn(Read read) {
+    if (!following_) return;
+    if (read == Read::Failed) End(file_.errorString());
+    else if (read == Read::More) more_.start();
 }
 
 void LogFollower::CheckMissing() {
@@ -129,22 +150,29 @@ void LogFollower::CheckMissing() {
         missing_.start(kMissingStepMs);
         return;
     }
-    ReadToEnd();
+    // Gone for good: what the old file still holds is read to its end first.
+    if (ReadOn() == Read::More) {
+        missing_.start(0);
+        return;
+    }
+    if (!following_) return;
     EndLastLine();
     End(QStringLiteral("The log was deleted or renamed"));
 }
 
-bool LogFollower::ReadToEnd() {
-    if (!file_.isOpen() || !file_.seek(offset_)) return false;
+LogFollower::Read LogFollower::ReadOn() {
+    if (!file_.isOpen() || !file_.seek(offset_)) return Read::Failed;
     QByteArray chunk(kReadSize, Qt::Uninitialized);
-    for (;;) {
+    for (qint64 read = 0; read < kPartBytes;) {
         const qint64 got = file_.read(chunk.data(), kReadSize);
-        if (got < 0) return false;
-        if (got == 0) return true;
+        if (got < 0) return Read::Failed;
+        if (got == 0) return Read::AtEnd;
         offset_ += got;
+        read += got;
         HandOver(QByteArrayView(chunk.constData(), got));
-        if (!following_) return true;  // the sink stopped the follow
+        if (!following_) return Read::AtEnd;  // the sink stopped the follow
     }
+    return Read::More;
 }
 
 void LogFollower::HandOver(QByteArrayView data) {

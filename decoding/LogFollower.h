@@ -23,8 +23,14 @@ class QFileSystemWatcher;
 // another file (rotation: renamed away, a new one made), is read again from
 // its start. Before that, whatever the old file still held is read to its
 // end, its last line too. A log whose name leads nowhere for longer than a
-// grace time (a rotation's rename and create are two steps) or that can no
-// longer be read ends the follow.
+// grace time (a rotation's rename and create are two steps), whose name now
+// leads to something other than a regular file (a folder, a named pipe), or
+// that can no longer be read ends the follow.
+//
+// A look reads at most kPartBytes; more waits for the next look, which comes
+// at once from the event loop. A long log is thus caught up with in parts,
+// and whatever the event loop has to do meanwhile (a request to stop, the
+// window's own events) is done between two parts.
 class LogFollower : public QObject {
     Q_OBJECT
 
@@ -35,23 +41,38 @@ public:
         int graceMs = 1000;  // how long the name may lead nowhere
     };
 
+    // The most one look reads of the log.
+    static constexpr qint64 kPartBytes = 1 << 18;
+
     LogFollower(const QString& path, LogSink& sink, Watch watch, QObject* parent = nullptr);
     ~LogFollower() override;
 
-    // Opens the log and hands over all it holds now. Returns why it cannot be
-    // followed (then nothing reached the sink), or an empty string.
+    // Opens the log and hands over the first part of what it holds now, the
+    // rest as the event loop runs. Returns why it cannot be followed (then
+    // nothing reached the sink), or an empty string.
     QString Start();
-    // Ends the follow; the sink hears nothing more.
+    // Ends the follow; the sink hears nothing more. The sink may call it.
     void Stop();
     bool Following() const { return following_; }
+    // What the batch decoder and the window tell when the log named `path` is
+    // read again from its start (not for Restart::Start): "pass.txt was
+    // truncated: reading it again from its start".
+    static QString RestartNote(const QString& path, LogSink::Restart why);
     // Reads what was written since the last look, as notification and polling do.
     void Check();
 
 private:
     QString Open();
     void Restart(LogSink::Restart why);
-    // Reads the open file to its end; false once it cannot be read.
-    bool ReadToEnd();
+    enum class Read {
+        AtEnd,   // all the open file holds is handed over
+        More,    // a part is handed over, more is to come
+        Failed,  // the file cannot be read
+    };
+    // Reads on in the open file, at most kPartBytes.
+    Read ReadOn();
+    // After a read: the next part at once, or the end of the follow.
+    void GoOn(Read read);
     void HandOver(QByteArrayView data);
     void EndLastLine();
     void CheckMissing();
@@ -71,6 +92,7 @@ private:
     bool checking_ = false;  // a sink that runs the event loop must not start a second look
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer poll_;
+    QTimer more_;           // reads the next part of a log not yet caught up with
     QTimer missing_;        // looks again while the name leads nowhere
     qint64 missingMs_ = 0;  // how long it has led nowhere
 };

@@ -2,12 +2,12 @@
 
 #include "platform/FileReplacement.h"
 #include "platform/ReplaceFile.h"
+#include "presentation/UtcTimeText.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <stdio.h>
@@ -62,12 +62,9 @@ std::string AudioLog::Line(const QDateTime& start, double seconds, std::string_v
     if (text.empty()) return {};
     const QDateTime time =
         QDateTime::fromMSecsSinceEpoch(start.toMSecsSinceEpoch() + std::llround(seconds * 1000), Qt::UTC);
-    const QDate d = time.date();
-    const QTime t = time.time();
-    char stamp[40];
-    const int n = std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ ", d.year(),
-                                d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
-    std::string line(stamp, static_cast<std::size_t>(n));
+    char stamp[kMaxUtcTimeText];
+    std::string line(stamp, UtcTimeText(time, stamp, UtcMilliseconds::Always));
+    line += ' ';
     // A control character inside the text (a line break above all) would cut
     // the line or hide part of it.
     for (const char ch : text) line += static_cast<unsigned char>(ch) < ' ' ? ' ' : ch;

@@ -1,4 +1,6 @@
 // zorv1-decode --follow FILE as a process, following a log written in pieces.
+#include "presentation/AudioLog.h"
+#include "presentation/CsvWriter.h"
 #include "tests/support/GrowingLog.h"
 #include "tests/support/QtPrinters.h"
 
@@ -9,6 +11,12 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -173,6 +181,99 @@ TEST_F(BatchFollowTest, AnywhereFollowsAsTheWholeLogReads) {
     EXPECT_EQ(out, expected);
     EXPECT_EQ(err, whole.readAllStandardError());
     EXPECT_EQ(follower.exitCode(), 0);
+}
+
+// The log's name taken over by a folder or a named pipe while it is followed
+// ends the run with the reason and exit status 1, every time.
+TEST_F(BatchFollowTest, LogReplacedByAFolderOrAPipeEndsTheRunWithAMessage) {
+    const GrowingLog::Text text = GrowingLog::Make(1);
+    for (const GrowingLog::Replacement& replacement : GrowingLog::kReplacements) {
+        for (int run = 1; run <= 3; ++run) {
+            SCOPED_TRACE(testing::Message() << replacement.name << ", run " << run);
+            ASSERT_TRUE(writer.Write(text.bytes));
+            out.clear();
+            Start();
+            ASSERT_TRUE(OutputReaches("time_utc,line,frame,"));
+            ASSERT_TRUE((writer.*replacement.make)());
+            ASSERT_TRUE(follower.waitForFinished(kWaitMs));
+            EXPECT_EQ(follower.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(follower.exitCode(), 1);
+            EXPECT_EQ(follower.readAllStandardError(), "zorv1-decode: stopped following " +
+                                                           QFile::encodeName(writer.Path()) + ": " +
+                                                           replacement.reason + "\n");
+            ASSERT_TRUE(writer.Clear());
+        }
+    }
+}
+
+// The times of an audio log have milliseconds; --follow --anywhere writes
+// them as --anywhere does, whole seconds too.
+TEST_F(BatchFollowTest, AnywhereFollowWritesTheTimesAnywhereWrites) {
+    const QDateTime start(QDate(2026, 11, 30), QTime(21, 12, 3), Qt::UTC);
+    std::string log;
+    log += AudioLog::Line(start, 0.25, "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60");
+    log += AudioLog::Line(start, 2.0, "ZORV 61 C2 4A A3 A0 0000 1A2C 80 00 5E 60");
+    ASSERT_TRUE(writer.Write(QByteArray::fromStdString(log)));
+
+    QProcess whole;
+    whole.start(QStringLiteral(ZORV_DECODE_BINARY), {"--anywhere", writer.Path()});
+    ASSERT_TRUE(whole.waitForFinished(kWaitMs));
+    const QByteArray expected = whole.readAllStandardOutput();
+    ASSERT_TRUE(expected.contains("\n2026-11-30T21:12:03.250Z,1,1,"));
+    ASSERT_TRUE(expected.contains("\n2026-11-30T21:12:05Z,2,2,"));
+
+    follower.start(QStringLiteral(ZORV_DECODE_BINARY), {"--follow", "--anywhere", writer.Path()});
+    ASSERT_TRUE(follower.waitForStarted());
+    ASSERT_TRUE(OutputReaches(expected));
+    ::kill(static_cast<pid_t>(follower.processId()), SIGTERM);
+    ASSERT_TRUE(follower.waitForFinished(kWaitMs));
+    EXPECT_EQ(out + follower.readAllStandardOutput(), expected);
+}
+
+// Each write of --follow holds whole rows, so that a run killed at any moment
+// (SIGKILL included) leaves no row cut. Standard output is a socket that keeps
+// each write apart (SOCK_SEQPACKET), and the rows of the log's start are many
+// times the C library's 4 KB block.
+TEST_F(BatchFollowTest, EachWriteHoldsWholeRows) {
+    const GrowingLog::Text text = GrowingLog::Make(600);
+    ASSERT_TRUE(writer.Write(text.bytes));
+    const QByteArray expected =
+        QByteArray::fromStdString(CsvWriter::OriginHeader()) + FollowRows(dir.path(), text);
+    ASSERT_GT(expected.size(), 100 * 1024);
+
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDOUT_FILENO);
+    QByteArray binary = ZORV_DECODE_BINARY;
+    QByteArray option = "--follow";
+    QByteArray path = QFile::encodeName(writer.Path());
+    char* argv[] = {binary.data(), option.data(), path.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(sockets[1]);
+    ASSERT_EQ(spawned, 0);
+
+    QList<QByteArray> writes;
+    QByteArray all;
+    std::vector<char> message(1 << 20);
+    while (all.size() < expected.size()) {
+        pollfd ready{sockets[0], POLLIN, 0};
+        if (::poll(&ready, 1, kWaitMs) != 1) break;
+        const ssize_t got = ::recv(sockets[0], message.data(), message.size(), 0);
+        if (got <= 0) break;
+        writes.append(QByteArray(message.data(), got));
+        all += writes.back();
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(sockets[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(all, expected);
+    for (const QByteArray& write : writes) EXPECT_TRUE(write.endsWith('\n')) << write.size() << " bytes";
 }
 
 struct RefusedCase {

@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <vector>
+
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -121,39 +126,76 @@ TEST_P(Form1FollowTest, AppendedFramesShowAndTheDisplayMovesOnlyFromTheLast) {
     ExpectFrames(all.frames, 31, 230);
 }
 
+// Truncation, rotation and copytruncate (a copy, then truncation) as
+// zorv1-decode --follow takes them: the log is read again from its start, the
+// note says so, and the follow goes on.
 TEST_P(Form1FollowTest, TruncatedOrReplacedLogIsReadAgainFromItsStart) {
+    const QString log = QDir::toNativeSeparators(writer.Path());
+    const QString truncated = log + QStringLiteral(" was truncated: reading it again from its start.");
+    const QString replaced = log + QStringLiteral(" was replaced: reading it again from its start.");
+    struct Change {
+        const char* name;
+        std::function<bool()> make;
+        QString note;
+    };
+    const Change changes[] = {
+        {"truncation", [&] { return writer.Truncate(); }, truncated},
+        {"rotation", [&] { return writer.Rotate(); }, replaced},
+        {"copytruncate",
+         [&] {
+             const QString copy = writer.Path() + QStringLiteral(".1");
+             return (!QFile::exists(copy) || QFile::remove(copy)) && QFile::copy(writer.Path(), copy) &&
+                    writer.Truncate();
+         },
+         truncated},
+    };
     OpenAndFollow(GrowingLog::Make(6));
-    ASSERT_TRUE(writer.Truncate());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.BeaconCount == 0; }, kWaitMs));
-    EXPECT_EQ(form.Text2->text(), "#0 / 0");
-    EXPECT_TRUE(form.Text6->text().isEmpty());
+    EXPECT_TRUE(form.LoadNote->isHidden());
+    int count = 2;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        ASSERT_TRUE(change.make());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return store.BeaconCount == 0; }, kWaitMs));
+        EXPECT_EQ(form.Text2->text(), "#0 / 0");
+        EXPECT_TRUE(form.Text6->text().isEmpty());
+        EXPECT_FALSE(form.LoadNote->isHidden());
+        EXPECT_EQ(form.LoadNote->text(), change.note);
 
-    const GrowingLog::Text again = GrowingLog::Make(2);
-    ASSERT_TRUE(writer.Append(again.bytes));
-    ASSERT_TRUE(WaitForNewest(2));
-    ExpectFrames(again.frames, 1, 2);
-    EXPECT_EQ(form.Text2->text(), "#2 / 2");
-
-    ASSERT_TRUE(writer.Rotate());
-    const GrowingLog::Text rotated = GrowingLog::Make(4);
-    ASSERT_TRUE(writer.Append(rotated.bytes));
-    ASSERT_TRUE(WaitForNewest(4));
-    ExpectFrames(rotated.frames, 1, 4);
-    EXPECT_EQ(form.Text6->text(), store.Beacon(4).FrameText);
-    EXPECT_TRUE(form.MenuToolsFollow->isChecked());
+        const GrowingLog::Text again = GrowingLog::Make(count);
+        ASSERT_TRUE(writer.Append(again.bytes));
+        ASSERT_TRUE(WaitForNewest(count));
+        ExpectFrames(again.frames, 1, count);
+        EXPECT_EQ(form.Text6->text(), store.Beacon(count).FrameText);
+        EXPECT_EQ(form.Text2->text(), QStringLiteral("#%1 / %1").arg(count));
+        EXPECT_TRUE(form.MenuToolsFollow->isChecked());
+        EXPECT_EQ(form.LoadNote->text(), change.note);
+        ++count;
+    }
 }
 
-TEST_P(Form1FollowTest, DeletedLogStopsTheFollowWithANoteAndKeepsTheFrames) {
-    OpenAndFollow(GrowingLog::Make(5));
-    form.HScroll1->setValue(3);
-    const QString onShow = form.Text6->text();
-    ASSERT_TRUE(writer.Delete());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.MenuToolsFollow->isChecked(); }, kWaitMs));
-    EXPECT_FALSE(form.LoadNote->isHidden());
-    EXPECT_TRUE(form.LoadNote->text().contains("stopped")) << form.LoadNote->text().toStdString();
-    EXPECT_EQ(store.BeaconCount, 5);
-    EXPECT_EQ(form.Text2->text(), "#3 / 5");
-    EXPECT_EQ(form.Text6->text(), onShow);
+// The log deleted, or its name taken over by a folder or a named pipe: the
+// follow stops, the note says why, and the frames on show stay.
+TEST_P(Form1FollowTest, LogGoneStopsTheFollowWithANoteAndKeepsTheFrames) {
+    std::vector<GrowingLog::Replacement> replacements{
+        {"deleted", &GrowingLog::Writer::Delete, "The log was deleted or renamed"}};
+    replacements.insert(replacements.end(), std::begin(GrowingLog::kReplacements),
+                        std::end(GrowingLog::kReplacements));
+    for (const GrowingLog::Replacement& replacement : replacements) {
+        SCOPED_TRACE(replacement.name);
+        OpenAndFollow(GrowingLog::Make(5));
+        form.HScroll1->setValue(3);
+        const QString onShow = form.Text6->text();
+        ASSERT_TRUE((writer.*replacement.make)());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form.MenuToolsFollow->isChecked(); }, kWaitMs));
+        EXPECT_FALSE(form.LoadNote->isHidden());
+        EXPECT_EQ(form.LoadNote->text(),
+                  QStringLiteral("Following %1 stopped: %2. The window keeps the frames it shows.")
+                      .arg(QDir::toNativeSeparators(writer.Path()), replacement.reason));
+        EXPECT_EQ(store.BeaconCount, 5);
+        EXPECT_EQ(form.Text2->text(), "#3 / 5");
+        EXPECT_EQ(form.Text6->text(), onShow);
+        writer.Clear();  // for the next case; a deleted log left nothing
+    }
 }
 
 // A new File > Open or Clear ends the follow: frames written after it stay out.

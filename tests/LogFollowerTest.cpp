@@ -138,6 +138,56 @@ TEST_P(LogFollowerTest, DeletedLogEndsTheFollowWithAReason) {
     EXPECT_EQ(sink.lines.size(), text.lines.size() + 1);
 }
 
+// The name taken over by a folder or a named pipe ends the follow with the
+// reason, from within the look that finds it (with notification, the
+// watcher's own signal), and the lines read so far stay.
+TEST_P(LogFollowerTest, LogReplacedByAFolderOrAPipeEndsTheFollow) {
+    const GrowingLog::Text text = GrowingLog::Make(2);
+    for (const GrowingLog::Replacement& replacement : GrowingLog::kReplacements) {
+        SCOPED_TRACE(replacement.name);
+        sink = {};
+        ASSERT_TRUE(writer.Write(text.bytes));
+        Start();
+        ASSERT_EQ(sink.lines, text.lines);
+        ASSERT_TRUE((writer.*replacement.make)());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sink.reason.isEmpty(); }, 5000));
+        EXPECT_EQ(sink.reason, replacement.reason);
+        EXPECT_FALSE(follower->Following());
+        EXPECT_EQ(sink.lines, text.lines);
+        // Whatever the watcher still had to say changes nothing now.
+        QTest::qWait(200);
+        EXPECT_EQ(sink.lines, text.lines);
+        follower.reset();
+        ASSERT_TRUE(writer.Clear());
+    }
+}
+
+// A long log is caught up with in parts, the event loop running between
+// them, so that a stop asked for meanwhile (Ctrl+C in the batch decoder) ends
+// the follow after the part under way, with whole lines only.
+TEST_P(LogFollowerTest, LongLogIsReadInPartsAndAStopBetweenThemEndsIt) {
+    const GrowingLog::Text text = GrowingLog::Make(static_cast<int>(LogFollower::kPartBytes / 10));
+    ASSERT_GT(text.bytes.size(), 4 * LogFollower::kPartBytes);
+    ASSERT_TRUE(writer.Write(text.bytes));
+    Start();
+    const qsizetype first = sink.lines.size();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, text.lines.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sink.lines.size() > first; }, 5000));
+    follower->Stop();
+    const qsizetype stopped = sink.lines.size();
+    EXPECT_LT(stopped, text.lines.size());
+    QTest::qWait(300);
+    EXPECT_EQ(sink.lines, text.lines.first(stopped));
+    EXPECT_FALSE(sink.cutLines);
+
+    // Left alone, the follow reads on to the end.
+    sink = {};
+    Start();
+    EXPECT_TRUE(WaitForLines(text.lines));
+    EXPECT_EQ(sink.lines, text.lines);
+}
+
 TEST(LogFollowerStartTest, WhatCannotBeFollowedIsRefusedBeforeTheSinkHearsOfIt) {
     RecordingSink sink;
     for (const char* path : {"/nonexistent/pass.txt", "/dev/zero", "/"}) {

@@ -45,9 +45,16 @@ void Form1::StartFollow() {
     if (followPath_.isEmpty()) return;
     FollowHandlers handlers{
         .restarted =
-            [this](LogSink::Restart) {
+            [this](LogSink::Restart why) {
                 newest_.Restart();
                 KeepNearMisses({});
+                // Truncation, copytruncate and rotation: the frames on show
+                // go, and the note says why.
+                if (why != LogSink::Restart::Start) {
+                    loadNoteText_ =
+                        LogFollower::RestartNote(QDir::toNativeSeparators(followPath_), why) + u'.';
+                    UpdateLoadNote();
+                }
                 // A log read again may hold no frame yet, and then no piece
                 // of lines comes to show that.
                 QTimer::singleShot(0, this, &Form1::ShowFollowed);

@@ -3,11 +3,13 @@
 #include "tests/support/FrameLines.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
 #include <QTest>
+#include <sys/stat.h>
 
 // A receiver log for the follow tests and what a follower must find in it.
 namespace GrowingLog {
@@ -89,12 +91,29 @@ public:
         return QFile::rename(path_, path_ + QStringLiteral(".1")) && Write({});
     }
     bool Delete() { return QFile::remove(path_); }
+    // The log's name taken over by what cannot be followed.
+    bool ReplaceWithFolder() { return Delete() && QDir().mkdir(path_); }
+    bool ReplaceWithPipe() { return Delete() && ::mkfifo(QFile::encodeName(path_).constData(), 0600) == 0; }
+    // Whatever has the log's name goes.
+    bool Clear() { return QFile::remove(path_) || QDir().rmdir(path_); }
 
 private:
     QString path_;
     QRandomGenerator random_;
     int maxPiece_;
     int maxPauseMs_;
+};
+
+// What may take a followed log's name, and the reason the follow then ends with.
+struct Replacement {
+    const char* name;
+    bool (Writer::*make)();
+    const char* reason;
+};
+
+inline const Replacement kReplacements[] = {
+    {"folder", &Writer::ReplaceWithFolder, "Is a folder, not a file"},
+    {"named pipe", &Writer::ReplaceWithPipe, "Is not a regular file"},
 };
 
 }  // namespace GrowingLog

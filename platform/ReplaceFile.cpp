@@ -1,5 +1,7 @@
 #include "platform/ReplaceFile.h"
 
+#include "platform/WriteAll.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -40,19 +42,6 @@ QString Refusal(const struct stat& entry) {
 int WriteDenied(const char* path, const struct stat& existing) {
     if (::geteuid() == 0) return (existing.st_mode & 0222) != 0 ? 0 : EACCES;
     return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0 ? 0 : errno;
-}
-
-bool WriteAll(int fd, const char* data, qsizetype size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
 }
 
 // Fills `bytes` from the start of the file, or less when the file ends
@@ -193,7 +182,7 @@ QString ReplaceFile(const QString& path, const QByteArray& contents) {
 
     const mode_t mode = regular ? (existing.st_mode & 07777) : NewFileMode();
     int error = 0;
-    if (!WriteAll(fd, contents.constData(), contents.size())) error = errno;
+    if (!WriteAll(fd, contents.constData(), static_cast<std::size_t>(contents.size()))) error = errno;
     if (!error && ::fchmod(fd, mode) != 0) error = errno;
     if (::close(fd) != 0 && !error) error = errno;
     if (!error && ::rename(temp.constData(), target.constData()) != 0) error = errno;

@@ -2,6 +2,7 @@
 
 #include "platform/FileReplacement.h"
 #include "platform/ReplaceFile.h"
+#include "platform/WriteAll.h"
 #include "presentation/UtcTimeText.h"
 
 #include <QFile>
@@ -115,14 +116,8 @@ bool AudioLog::Open() {
 }
 
 bool AudioLog::Write(const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return Fail(QStringLiteral("cannot write the log: %1").arg(Reason(errno)));
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    if (WriteAll(fd_, bytes.data(), bytes.size())) return true;
+    return Fail(QStringLiteral("cannot write the log: %1").arg(Reason(errno)));
 }
 
 bool AudioLog::AddLine(double seconds, std::string_view text) {

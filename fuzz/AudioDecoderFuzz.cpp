@@ -11,7 +11,7 @@
 //    audio, characters printable, lines the characters joined.
 
 #include "decoding/CwDecoder.h"
-#include "decoding/CwKeyer.h"
+#include "testkit/CwKeyer.h"
 
 #include <cmath>
 #include <cstdint>

@@ -14,8 +14,8 @@
 //
 // The sound server's own buffering (SoundCardInput asks for 100 ms) comes on
 // top only as far as the pieces are that long: a 100 ms piece is such a buffer.
-#include "decoding/BeaconPass.h"
-#include "decoding/CwKeyer.h"
+#include "testkit/BeaconPass.h"
+#include "testkit/CwKeyer.h"
 #include "window/AudioView.h"
 #include "window/ListenSession.h"
 

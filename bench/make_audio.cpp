@@ -8,8 +8,8 @@
 // Without --snr there is no noise. An existing OUT is never written over: the
 // file is written under a temporary name beside it and linked into place only
 // when complete, and the link fails if OUT has appeared meanwhile.
-#include "decoding/BeaconPass.h"
-#include "decoding/CwKeyer.h"
+#include "testkit/BeaconPass.h"
+#include "testkit/CwKeyer.h"
 
 #include <sndfile.h>
 

@@ -5,8 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sndfile.h>
@@ -14,9 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The largest positive 16-bit sample: anything at or beyond it was cut.
-constexpr float kFullScale = 32767.0f / 32768.0f;
 
 QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -103,6 +100,7 @@ bool AudioFile::Open(const QString& path) {
     sampleRate_ = format.samplerate;
     channels_ = format.channels;
     frames_ = format.frames;
+    pcm_.emplace(PcmToMono::SampleFormat::Float, channels_);
     shortData_ = LogTellsShortData(file);
     SF_BROADCAST_INFO broadcast{};
     if (sndfile.sf_command(file, SFC_GET_BROADCAST_INFO, &broadcast, sizeof broadcast) == SF_TRUE)
@@ -118,25 +116,32 @@ bool AudioFile::OpenRaw(QIODevice& device, int sampleRate, int channels, const Q
     raw_ = &device;
     sampleRate_ = sampleRate;
     channels_ = channels;
+    pcm_.emplace(PcmToMono::SampleFormat::Int16, channels_, std::endian::little);
     return true;
 }
 
 bool AudioFile::Truncated() const { return shortData_ || (ended_ && frames_ >= 0 && samplesRead_ < frames_); }
 
-qint64 AudioFile::ReadFile(float* interleaved, qint64 frames) {
+qint64 AudioFile::ReadFile(float* mono, qint64 count) {
+    float* interleaved = mono;
+    if (channels_ > 1) {
+        interleaved_.resize(static_cast<std::size_t>(count * channels_));
+        interleaved = interleaved_.data();
+    }
     const Sndfile& sndfile = Sndfile::Get();
-    const sf_count_t got = sndfile.sf_readf_float(file_.get(), interleaved, frames);
+    const sf_count_t got = sndfile.sf_readf_float(file_.get(), interleaved, count);
     if (got < 0 || (got == 0 && sndfile.sf_error(file_.get()) != SF_ERR_NO_ERROR)) {
         Fail(QStringLiteral("cannot read the audio (%1)")
                  .arg(QString::fromLocal8Bit(sndfile.sf_strerror(file_.get()))));
         return -1;
     }
+    pcm_->Mix(interleaved, got, mono);
     return got;
 }
 
-qint64 AudioFile::ReadRaw(float* interleaved, qint64 frames) {
-    const qint64 frameBytes = 2 * qint64(channels_);
-    bytes_.resize(static_cast<std::size_t>(frames * frameBytes));
+qint64 AudioFile::ReadRaw(float* mono, qint64 count) {
+    // Up to `count` frames with the start of a frame left from the last read.
+    bytes_.resize(static_cast<std::size_t>(count * pcm_->FrameBytes() - pcm_->PendingBytes()));
     qint64 got = 0;
     while (got < qint64(bytes_.size())) {
         const qint64 n = raw_->read(bytes_.data() + got, qint64(bytes_.size()) - got);
@@ -147,15 +152,12 @@ qint64 AudioFile::ReadRaw(float* interleaved, qint64 frames) {
         if (n == 0 && (raw_->atEnd() || !raw_->waitForReadyRead(-1))) break;
         got += n;
     }
-    // A cut sample at the very end cannot be read; it makes the stream short.
-    if (got % frameBytes != 0) shortData_ = true;
-    const qint64 samples = got / frameBytes * channels_;
-    for (qint64 i = 0; i < samples; ++i) {
-        const auto low = static_cast<unsigned char>(bytes_[2 * i]);
-        const auto high = static_cast<unsigned char>(bytes_[2 * i + 1]);
-        interleaved[i] = static_cast<float>(static_cast<std::int16_t>(low | high << 8)) / 32768.0f;
-    }
-    return got / frameBytes;
+    const std::span<const float> samples = pcm_->Convert(QByteArrayView(bytes_.data(), got));
+    std::copy(samples.begin(), samples.end(), mono);
+    // Bytes are left over only when the stream ended: a cut frame at its very
+    // end cannot be read and makes the stream short.
+    if (pcm_->PendingBytes() > 0) shortData_ = true;
+    return qint64(samples.size());
 }
 
 qint64 AudioFile::Read(float* mono, qint64 count) {
@@ -164,24 +166,9 @@ qint64 AudioFile::Read(float* mono, qint64 count) {
         return -1;
     }
     if (count <= 0 || ended_) return 0;
-    float* target = mono;
-    if (channels_ > 1) {
-        interleaved_.resize(static_cast<std::size_t>(count * channels_));
-        target = interleaved_.data();
-    }
-    const qint64 frames = file_ ? ReadFile(target, count) : ReadRaw(target, count);
+    const qint64 frames = file_ ? ReadFile(mono, count) : ReadRaw(mono, count);
     if (frames < 0) return -1;
     if (frames == 0) ended_ = true;
-    const qint64 values = frames * channels_;
-    for (qint64 i = 0; i < values; ++i)
-        if (std::fabs(target[i]) >= kFullScale) ++clipped_;
-    if (channels_ > 1) {
-        for (qint64 f = 0; f < frames; ++f) {
-            float sum = 0;
-            for (int c = 0; c < channels_; ++c) sum += target[f * channels_ + c];
-            mono[f] = sum / static_cast<float>(channels_);
-        }
-    }
     samplesRead_ += frames;
     return frames;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "decoding/PcmToMono.h"
+
 #include <QDateTime>
 #include <QIODevice>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sf_private_tag;
@@ -13,7 +16,8 @@ struct sf_private_tag;
 // any length goes through in the same memory: a file libsndfile reads (WAV,
 // FLAC, Ogg Vorbis and the others it knows, any sample rate), or raw PCM from a
 // stream (signed 16-bit little-endian, interleaved channels) whose rate the
-// caller gives. Several channels are mixed to mono by their average.
+// caller gives. Several channels are mixed to mono by their average
+// (PcmToMono).
 //
 // Errors come as texts ready to show, led by the recording's name:
 // "pass1.wav: not an audio file libsndfile can read (Format not recognised.)".
@@ -51,7 +55,7 @@ public:
     // Mono samples read so far.
     qint64 SamplesRead() const { return samplesRead_; }
     // Samples of any channel read at full scale so far: a clipped recording.
-    qint64 ClippedSamples() const { return clipped_; }
+    qint64 ClippedSamples() const { return pcm_ ? pcm_->ClippedSamples() : 0; }
     // The file is shorter than its header says: libsndfile noticed it on
     // opening, or the reading ended before Frames().
     bool Truncated() const;
@@ -60,8 +64,8 @@ public:
 
 private:
     bool Fail(const QString& reason);
-    qint64 ReadFile(float* interleaved, qint64 frames);
-    qint64 ReadRaw(float* interleaved, qint64 frames);
+    qint64 ReadFile(float* mono, qint64 count);
+    qint64 ReadRaw(float* mono, qint64 count);
 
     struct CloseFile {
         void operator()(sf_private_tag* file) const;
@@ -77,7 +81,7 @@ private:
     bool shortData_ = false;  // libsndfile's header reading found the data cut
     bool ended_ = false;
     qint64 samplesRead_ = 0;
-    qint64 clipped_ = 0;
+    std::optional<PcmToMono> pcm_;  // the frames as read into mono samples
     std::vector<float> interleaved_;
     std::vector<char> bytes_;  // raw PCM as read
 };

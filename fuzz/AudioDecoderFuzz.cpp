@@ -11,13 +11,13 @@
 //    audio, characters printable, lines the characters joined.
 
 #include "decoding/CwDecoder.h"
-#include "decoding/CwKeyer.h"
+#include "decoding/PcmToMono.h"
+#include "testkit/CwKeyer.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -98,16 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         audio.resize(std::size_t(std::ceil(keyer.QueuedSeconds() * rate)));
         audio.resize(keyer.Render(audio.data(), audio.size()));
     }
-    if (floats) {
-        for (std::size_t i = 0; i + 4 <= size; i += 4) {
-            float v;
-            std::memcpy(&v, data + i, 4);
-            audio.push_back(v);
-        }
-    } else {
-        for (std::size_t i = 0; i + 2 <= size; i += 2)
-            audio.push_back(float(std::int16_t(data[i] | data[i + 1] << 8)) / 32768.0f);
-    }
+    // Little-endian, so that a corpus file reads the same on every machine.
+    PcmToMono pcm(floats ? PcmToMono::SampleFormat::Float : PcmToMono::SampleFormat::Int16, 1,
+                  std::endian::little);
+    const std::span<const float> samples =
+        pcm.Convert(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    audio.insert(audio.end(), samples.begin(), samples.end());
     const double seconds = double(audio.size()) / rate;
 
     const Outcome whole = Decode(rate, audio, 0, audio.size() + 1);

@@ -1,6 +1,6 @@
 // zorv1-decode --audio: the real binary on recordings made here.
-#include "decoding/CwKeyer.h"
 #include "presentation/RecordingDecoder.h"
+#include "testkit/CwKeyer.h"
 #include "tests/support/AudioWriting.h"
 #include "tests/support/BatchRun.h"
 #include "tests/support/FileBytes.h"

@@ -1,6 +1,6 @@
 #include "decoding/CwDecoder.h"
 
-#include "decoding/CwKeyer.h"
+#include "testkit/CwKeyer.h"
 
 #include <gtest/gtest.h>
 

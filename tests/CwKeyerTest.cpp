@@ -1,4 +1,4 @@
-#include "decoding/CwKeyer.h"
+#include "testkit/CwKeyer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,26 @@
 
 #include <QIODevice>
 
+namespace {
+
+// A sound card's samples come in one of these formats, in the machine's byte
+// order. Qt's audio source starts with no other; 16-bit, what SoundCardInput
+// asks for, stands for any.
+PcmToMono::SampleFormat SampleFormatOf(const QAudioFormat& format) {
+    switch (format.sampleFormat()) {
+    case QAudioFormat::UInt8: return PcmToMono::SampleFormat::UInt8;
+    case QAudioFormat::Int32: return PcmToMono::SampleFormat::Int32;
+    case QAudioFormat::Float: return PcmToMono::SampleFormat::Float;
+    default: return PcmToMono::SampleFormat::Int16;
+    }
+}
+
+}  // namespace
+
 ListenSession::ListenSession(QIODevice* device, const QAudioFormat& format,
                              const CwDecoder::Handlers& handlers, QObject* parent)
-    : QObject(parent), device_(device), pcm_(format), decoder_(format.sampleRate()) {
+    : QObject(parent), device_(device), pcm_(SampleFormatOf(format), format.channelCount()),
+      decoder_(format.sampleRate()) {
     decoder_.Begin(handlers);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "decoding/CwDecoder.h"
-#include "window/PcmToMono.h"
+#include "decoding/PcmToMono.h"
 
+#include <QAudioFormat>
 #include <QObject>
 #include <QPointer>
 

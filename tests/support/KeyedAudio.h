@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decoding/CwKeyer.h"
+#include "testkit/CwKeyer.h"
 #include "tests/support/AudioWriting.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "decoding/BeaconPass.h"
+#include "testkit/BeaconPass.h"
 
 #include "decoding/MorseTable.h"
 

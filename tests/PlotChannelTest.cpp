@@ -3,6 +3,7 @@
 #include "decoding/Module1.h"
 #include "presentation/ChannelPlotValue.h"
 #include "tests/support/FrameLines.h"
+#include "tests/support/KeptDisplay.h"
 #include "tests/support/TempWorkingDir.h"
 #include "window/ChannelChart.h"
 #include "window/Form1.h"
@@ -104,6 +105,25 @@ TEST_F(PlotChannelTest, WithoutFramesOnlyTheCaptionChanges) {
     EXPECT_EQ(form.Frame1->title(), "Temp EPS Circuit  [C]");
     EXPECT_EQ(form.MSChart1->RowCount(), 7);
     EXPECT_EQ(form.MSChart1->Value(7), To15Digits(ChannelPlotValue(store.Beacon(7), 0)));
+}
+
+// PlotChannel needs a frame display, not the window: a display of its own
+// gets the caption every time and the rows only while the store holds frames.
+TEST_F(PlotChannelTest, AnyDisplayGetsTheCaptionAndTheRowsOfFrames) {
+    KeptDisplay display(u',');
+    Load(FrameLines::Frames(3));
+    PlotChannel(display, store, 2);
+    EXPECT_EQ(display.captions, QStringList({"Battery Current  [mA]"}));
+    ASSERT_EQ(display.rows.size(), 1u);
+    EXPECT_EQ(display.rows[0].labels, QStringList({"1", "2", "3"}));
+    ASSERT_EQ(display.rows[0].values.size(), 3);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(display.rows[0].values[i - 1], To15Digits(ChannelPlotValue(store.Beacon(i), 2))) << i;
+
+    Load(QString());
+    PlotChannel(display, store, 9);
+    EXPECT_EQ(display.captions, QStringList({"Battery Current  [mA]", "Temp EPS Circuit  [C]"}));
+    EXPECT_EQ(display.rows.size(), 1u);
 }
 
 }  // namespace

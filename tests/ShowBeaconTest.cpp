@@ -3,6 +3,7 @@
 #include "decoding/Module1.h"
 #include "tests/support/ControlTexts.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/KeptDisplay.h"
 #include "tests/support/TempWorkingDir.h"
 #include "window/Form1.h"
 
@@ -196,6 +197,32 @@ TEST_F(ShowBeaconTest, SameSlotTwiceGivesTheSameFile) {
     ShowBeacon(form, store, 2);
     EXPECT_EQ(InfoFile(), first);
     EXPECT_EQ(Texts(form.Text1)[2], "-384.22");
+}
+
+// ShowBeacon needs a frame display, not the window: a display of its own gets
+// the frame's view and the write's result, and the info file holds the very
+// bytes the window's showing of the same frame writes.
+TEST_F(ShowBeaconTest, AnyDisplayGetsTheViewOfTheInfoFile) {
+    Load("ZORV123456789ABCDEF0123456789A");
+    KeptDisplay display(u',');
+    EXPECT_EQ(ShowBeacon(display, store, 1), QString());
+    ASSERT_EQ(display.views.size(), 1u);
+    const FrameView& view = display.views[0];
+    EXPECT_EQ(
+        QStringList(view.values.begin(), view.values.end()),
+        QStringList({"0,23", "1,32", "99,13", "3,05", "3,91", "BCDE", "F012", "52", "86", "29,42", "13,46"}));
+    EXPECT_EQ(view.frameText, "ZORV 12 34 56 78 9A BCDE F012 34 56 78 9A");
+    EXPECT_EQ(QStringList(view.statusTexts.begin(), view.statusTexts.end()),
+              QStringList({"OFF", "SRLL", "TNC MONITOR", "READ", "2 sec", "ACQUIRING", "NOT EXPANDED",
+                           "NOT YET", "OFF", "AUTO", "1"}));
+    EXPECT_EQ(display.reportResults, QStringList({"zorv1_cw.info", ""}));
+    EXPECT_TRUE(display.captions.isEmpty());
+    EXPECT_TRUE(display.rows.empty());
+
+    const QByteArray fromDisplay = InfoFile();
+    Form1 form(store, u',');
+    ShowBeacon(form, store, 1);
+    EXPECT_EQ(InfoFile(), fromDisplay);
 }
 
 struct FailureCase {

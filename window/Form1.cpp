@@ -2,7 +2,9 @@
 
 #include "platform/NumberText.h"
 #include "presentation/AudioLog.h"
+#include "presentation/ChannelSeries.h"
 #include "presentation/ChannelTable.h"
+#include "presentation/FrameView.h"
 #include "presentation/StatusTexts.h"
 #include "window/AudioDecodeJob.h"
 #include "window/ChannelChart.h"
@@ -324,6 +326,18 @@ void Form1::PlainFrames() {
     auto* style = new FrameStyle(QApplication::style()->name());
     style->setParent(this);
     for (QGroupBox* frame : {Frame1, Frame2, Frame3}) frame->setStyle(style);
+}
+
+void Form1::ShowFrameView(const FrameView& view) {
+    for (int i = 0; i < kRows; ++i) Text1[i]->setText(view.values[static_cast<std::size_t>(i)]);
+    Text6->setText(view.frameText);
+    for (int j = 0; j < kRows; ++j) Text3[j]->setText(view.statusTexts[static_cast<std::size_t>(j)]);
+}
+
+void Form1::ShowChannelCaption(const QString& caption) { Frame1->setTitle(caption); }
+
+void Form1::ShowChannelRows(const ChannelSeries& series) {
+    MSChart1->SetSeries(series.values, series.labels);
 }
 
 void Form1::ShowReportResult(const QString& infoPath, const QString& error) {

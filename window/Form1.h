@@ -6,6 +6,7 @@
 #include "decoding/NewestFrames.h"
 #include "window/ChannelChart.h"
 #include "window/CommonDialog.h"
+#include "window/FrameDisplay.h"
 #include "window/InfoDialogLauncher.h"
 
 #include <QChar>
@@ -38,11 +39,12 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 
-// The main window. Its controls are the program's display surface: the frame
-// display writes the value, frame text and status boxes and the report reads
-// them back, so they are public and keep their designer names. Controls that
-// repeat per channel or status item are arrays indexed 0..10.
-class Form1 : public QMainWindow {
+// The main window. It is the frame display ShowBeacon and PlotChannel show
+// frames and channels on, and fills its own controls for them. The controls
+// keep their designer names and are public so that tests can read what the
+// window shows. Controls that repeat per channel or status item are arrays
+// indexed 0..10.
+class Form1 : public QMainWindow, public FrameDisplay {
     Q_OBJECT
 
 public:
@@ -55,11 +57,17 @@ public:
     ~Form1() override;
 
     Module1& Store() { return store_; }
-    QChar DecimalSeparator() const { return decimalSeparator_; }
 
+    // The frame display.
+    QChar DecimalSeparator() const override { return decimalSeparator_; }
+    // The values into Text1, the frame text into Text6, the status texts into Text3.
+    void ShowFrameView(const FrameView& view) override;
     // After each write of the info file: an error shows a note naming the file
     // and the reason over the top of the chart; a good write removes it.
-    void ShowReportResult(const QString& infoPath, const QString& error);
+    void ShowReportResult(const QString& infoPath, const QString& error) override;
+    // The caption is the title of the chart's frame, Frame1.
+    void ShowChannelCaption(const QString& caption) override;
+    void ShowChannelRows(const ChannelSeries& series) override;
 
     // Event handlers (Form1Events.cpp), connected to their controls; each
     // runs its steps to the end on the window's thread.

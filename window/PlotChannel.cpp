@@ -2,14 +2,11 @@
 
 #include "decoding/Module1.h"
 #include "presentation/ChannelSeries.h"
-#include "window/ChannelChart.h"
-#include "window/Form1.h"
+#include "window/FrameDisplay.h"
 
-#include <QGroupBox>
-
-void PlotChannel(Form1& form, const Module1& store, std::int16_t k) {
+void PlotChannel(FrameDisplay& display, const Module1& store, std::int16_t k) {
     const ChannelSeries series = MakeChannelSeries(store, k);
-    form.Frame1->setTitle(series.caption);
+    display.ShowChannelCaption(series.caption);
     if (store.BeaconCount <= 0) return;
-    form.MSChart1->SetSeries(series.values, series.labels);
+    display.ShowChannelRows(series);
 }

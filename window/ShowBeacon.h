@@ -3,15 +3,16 @@
 #include <QString>
 #include <cstdint>
 
-class Form1;
+class FrameDisplay;
 class Module1;
 
-// Puts slot `n` of the store on the window: the eleven value boxes, the frame
-// text, the eleven status boxes, in that order, all from the frame's view;
-// then rewrites the info file at store.InfoPath with the report of that same
-// view, so the report always matches the display. A slot number outside 1..200 shows an empty record
-// rather than failing.
+// Puts slot `n` of the store on the display: the eleven value boxes, the frame
+// text, the eleven status boxes, all from the frame's view; then rewrites the
+// info file at store.InfoPath with the report of that same view, so the report
+// always matches the display. A slot number outside 1..200 shows an empty
+// record rather than failing.
 //
 // Returns why the info file could not be written, or an empty string; the
-// window's note shows the same until a later write succeeds.
-QString ShowBeacon(Form1& form, const Module1& store, std::int16_t n);
+// display is told the same (the window's note shows it until a later write
+// succeeds).
+QString ShowBeacon(FrameDisplay& display, const Module1& store, std::int16_t n);

@@ -1,6 +1,7 @@
 #include "batch/FollowLog.h"
 
 #include "batch/BatchOptions.h"
+#include "batch/Complain.h"
 #include "batch/JsonWriter.h"
 #include "batch/ReportWriter.h"
 #include "decoding/AnywhereFrameSink.h"
@@ -14,7 +15,6 @@
 #include <QSocketNotifier>
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -27,10 +27,6 @@ namespace {
 // library's buffer would split it, so a run ended between two writes, by
 // SIGKILL too, leaves whole rows only.
 constexpr std::size_t kWriteBlock = 1 << 16;
-
-void Complain(const QString& message) {
-    std::fprintf(stderr, "zorv1-decode: %s\n", message.toLocal8Bit().constData());
-}
 
 // A signal only writes a byte here; the event loop reads it and ends the run
 // between two pieces of output.

@@ -1,6 +1,7 @@
 #include "batch/XlsxOutput.h"
 
 #include "batch/BatchOptions.h"
+#include "batch/Complain.h"
 #include "batch/EndSignals.h"
 #include "batch/FrameSource.h"
 #include "batch/LiveInput.h"
@@ -10,30 +11,24 @@
 #include "presentation/XlsxWriter.h"
 
 #include <QFile>
-#include <cstdio>
 #include <optional>
-
-namespace {
-
-int Complain(const QString& message) {
-    std::fprintf(stderr, "zorv1-decode: %s\n", message.toLocal8Bit().constData());
-    return 1;
-}
-
-}  // namespace
 
 int WriteXlsxOutput(const BatchOptions& options) {
     const bool fromStdin = options.file.isEmpty() || options.file == u"-";
     if (!fromStdin) {
         const FileIdentity log = FileIdentity::OfPath(options.file);
-        if (log.valid && log == FileIdentity::OfPath(options.xlsx))
-            return Complain(
+        if (log.valid && log == FileIdentity::OfPath(options.xlsx)) {
+            Complain(
                 QStringLiteral("%1 is the log itself: the spreadsheet would replace it").arg(options.xlsx));
+            return 1;
+        }
     }
     // A device, a pipe or a folder at OUT is refused before the log is read
     // (the workbook would be refused in the end anyway).
-    if (const QString refused = ReplaceRefused(options.xlsx); !refused.isEmpty())
-        return Complain(QStringLiteral("cannot write %1: %2").arg(options.xlsx, refused));
+    if (const QString refused = ReplaceRefused(options.xlsx); !refused.isEmpty()) {
+        Complain(QStringLiteral("cannot write %1: %2").arg(options.xlsx, refused));
+        return 1;
+    }
     // Ctrl+C or a kill ends the run between two frames, or before the
     // finished workbook is put in place, and removes the new file.
     CatchEndSignals();
@@ -42,7 +37,10 @@ int WriteXlsxOutput(const BatchOptions& options) {
     const QString openError = fromStdin
                                   ? (input.open(stdin, QIODevice::ReadOnly) ? QString() : input.errorString())
                                   : OpenLog(input);
-    if (!openError.isEmpty()) return Complain(QStringLiteral("cannot read %1: %2").arg(inputName, openError));
+    if (!openError.isEmpty()) {
+        Complain(QStringLiteral("cannot read %1: %2").arg(inputName, openError));
+        return 1;
+    }
 
     XlsxWriter sheet(options.xlsx, options.anywhere);
     FrameSource frames(options);
@@ -66,9 +64,15 @@ int WriteXlsxOutput(const BatchOptions& options) {
     };
     if (EndSignalled()) return interrupted();
     // An unread log writes nothing: the old OUT stays as it was.
-    if (!read) return Complain(QStringLiteral("cannot read %1: %2").arg(inputName, readError));
+    if (!read) {
+        Complain(QStringLiteral("cannot read %1: %2").arg(inputName, readError));
+        return 1;
+    }
     const QString error = sheet.Finish(EndSignalled);
     if (EndSignalled() && !error.isEmpty()) return interrupted();
-    if (!error.isEmpty()) return Complain(QStringLiteral("cannot write %1: %2").arg(options.xlsx, error));
+    if (!error.isEmpty()) {
+        Complain(QStringLiteral("cannot write %1: %2").arg(options.xlsx, error));
+        return 1;
+    }
     return 0;
 }

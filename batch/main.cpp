@@ -3,6 +3,7 @@
 
 #include "batch/AudioDecode.h"
 #include "batch/BatchOptions.h"
+#include "batch/Complain.h"
 #include "batch/FollowLog.h"
 #include "batch/FrameSource.h"
 #include "batch/JsonWriter.h"
@@ -28,10 +29,6 @@ constexpr std::size_t kFlushSize = 1 << 17;
 // The most one frame's row, object or report block may take.
 constexpr std::size_t kMaxPiece =
     std::max({CsvWriter::kMaxOrigin + CsvWriter::kMaxRow, JsonWriter::kMaxObject, ReportWriter::kMaxReport});
-
-void Complain(const QString& message) {
-    std::fprintf(stderr, "zorv1-decode: %s\n", message.toLocal8Bit().constData());
-}
 
 // The output on its way to standard output: rows are written straight into
 // one block, which goes out whenever it holds kFlushSize bytes.
@@ -75,9 +72,8 @@ private:
 class Notes {
 public:
     void Add(const NearMiss& nearMiss) {
-        static constexpr char kPrefix[] = "zorv1-decode: ";
         if (text_.size() > kFlushSize) Flush();
-        text_.append(kPrefix, sizeof kPrefix - 1);
+        text_.append(kComplaintPrefix, sizeof kComplaintPrefix - 1);
         char line[NearMiss::kMaxText];
         text_.append(line, nearMiss.Write(line));
         text_ += '\n';

@@ -1,21 +1,17 @@
 #include "batch/XlsxOutput.h"
 
+#include "batch/BatchInput.h"
 #include "batch/BatchOptions.h"
 #include "batch/Complain.h"
 #include "batch/EndSignals.h"
 #include "batch/FrameSource.h"
-#include "batch/LiveInput.h"
-#include "decoding/OpenLog.h"
 #include "platform/FileIdentity.h"
 #include "platform/ReplaceFile.h"
 #include "presentation/XlsxWriter.h"
 
-#include <QFile>
-#include <optional>
-
 int WriteXlsxOutput(const BatchOptions& options) {
-    const bool fromStdin = options.file.isEmpty() || options.file == u"-";
-    if (!fromStdin) {
+    BatchInput input(options.file);
+    if (!input.FromStdin()) {
         const FileIdentity log = FileIdentity::OfPath(options.file);
         if (log.valid && log == FileIdentity::OfPath(options.xlsx)) {
             Complain(
@@ -32,13 +28,8 @@ int WriteXlsxOutput(const BatchOptions& options) {
     // Ctrl+C or a kill ends the run between two frames, or before the
     // finished workbook is put in place, and removes the new file.
     CatchEndSignals();
-    const QString inputName = fromStdin ? QStringLiteral("standard input") : options.file;
-    QFile input(fromStdin ? QString() : options.file);
-    const QString openError = fromStdin
-                                  ? (input.open(stdin, QIODevice::ReadOnly) ? QString() : input.errorString())
-                                  : OpenLog(input);
-    if (!openError.isEmpty()) {
-        Complain(QStringLiteral("cannot read %1: %2").arg(inputName, openError));
+    if (const QString openError = input.Open(); !openError.isEmpty()) {
+        Complain(input.CannotRead(openError));
         return 1;
     }
 
@@ -52,11 +43,7 @@ int WriteXlsxOutput(const BatchOptions& options) {
         else sheet.Add(number, frameLine, options.anywhere ? &origin : nullptr);
     };
     handlers.onNearMiss = [](const NearMiss& nearMiss) { Complain(nearMiss.Text()); };
-    // A pipe is read as it comes, so that --frame N ends the run at frame N
-    // although the pipe stays open.
-    std::optional<LiveInput> live;
-    if (input.isSequential()) live.emplace(input.handle(), [] {});
-    const bool read = frames.Read(live ? static_cast<QIODevice&>(*live) : input, handlers);
+    const bool read = frames.Read(input.Device(), handlers);
     const QString readError = frames.ErrorString();
     const auto interrupted = [&] {
         Complain(QStringLiteral("interrupted: %1 not written").arg(options.xlsx));
@@ -65,7 +52,7 @@ int WriteXlsxOutput(const BatchOptions& options) {
     if (EndSignalled()) return interrupted();
     // An unread log writes nothing: the old OUT stays as it was.
     if (!read) {
-        Complain(QStringLiteral("cannot read %1: %2").arg(inputName, readError));
+        Complain(input.CannotRead(readError));
         return 1;
     }
     const QString error = sheet.Finish(EndSignalled);

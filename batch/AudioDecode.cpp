@@ -1,6 +1,7 @@
 #include "batch/AudioDecode.h"
 
 #include "batch/BatchOptions.h"
+#include "batch/Complain.h"
 #include "batch/EndSignals.h"
 #include "batch/LiveInput.h"
 #include "decoding/AudioFile.h"
@@ -9,17 +10,12 @@
 #include "presentation/RecordingDecoder.h"
 
 #include <QDateTime>
-#include <cstdio>
 #include <unistd.h>
 
 namespace {
 
 // More of the samples than this share at full scale is worth a word.
 constexpr double kClippedShare = 0.01;
-
-void Complain(const QString& message) {
-    std::fprintf(stderr, "zorv1-decode: %s\n", message.toLocal8Bit().constData());
-}
 
 }  // namespace
 

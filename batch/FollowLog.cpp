@@ -1,6 +1,8 @@
 #include "batch/FollowLog.h"
 
 #include "batch/BatchOptions.h"
+#include "batch/Complain.h"
+#include "batch/EndSignals.h"
 #include "batch/JsonWriter.h"
 #include "batch/ReportWriter.h"
 #include "decoding/AnywhereFrameSink.h"
@@ -13,8 +15,6 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <algorithm>
-#include <csignal>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -28,28 +28,6 @@ namespace {
 // SIGKILL too, leaves whole rows only.
 constexpr std::size_t kWriteBlock = 1 << 16;
 
-void Complain(const QString& message) {
-    std::fprintf(stderr, "zorv1-decode: %s\n", message.toLocal8Bit().constData());
-}
-
-// A signal only writes a byte here; the event loop reads it and ends the run
-// between two pieces of output.
-int signalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t ignored = ::write(signalPipe[1], &byte, 1);
-}
-
-bool CatchEndSignals() {
-    if (::pipe(signalPipe) != 0) return false;
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
-}
-
 }  // namespace
 
 int FollowLog(const BatchOptions& options) {
@@ -57,11 +35,13 @@ int FollowLog(const BatchOptions& options) {
     static char name[] = "zorv1-decode";
     static char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    if (!CatchEndSignals()) {
-        Complain(QStringLiteral("cannot catch SIGINT and SIGTERM"));
+    // A signal wakes the event loop, which ends the run between two pieces of
+    // output.
+    if (!CatchEndSignals(EndSignalWaits::Restarted)) {
+        Complain(QStringLiteral("cannot catch SIGINT, SIGTERM and SIGHUP"));
         return 1;
     }
-    QSocketNotifier signalled(signalPipe[0], QSocketNotifier::Read);
+    QSocketNotifier signalled(EndSignalDescriptor(), QSocketNotifier::Read);
     QObject::connect(&signalled, &QSocketNotifier::activated, &app, [&] { app.exit(0); });
 
     const bool report = options.format == BatchOptions::Format::Report;

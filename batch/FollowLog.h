@@ -6,7 +6,7 @@ struct BatchOptions;
 // with every frame appended to it, writing each frame's output as soon as its
 // line is complete, like `tail -f`. A truncated or rotated FILE is read again
 // from its start; a deleted one, or a name that comes to stand for no regular
-// file, ends the run with a message. SIGINT and SIGTERM end it between two
+// file, ends the run with a message. SIGINT, SIGTERM and SIGHUP end it between two
 // parts of the log read (LogFollower::kPartBytes), so promptly even while a
 // long log is caught up with. Every write to standard output holds whole rows.
 //

@@ -1,48 +1,37 @@
 #include "batch/XlsxOutput.h"
 
+#include "batch/BatchInput.h"
 #include "batch/BatchOptions.h"
+#include "batch/Complain.h"
 #include "batch/EndSignals.h"
 #include "batch/FrameSource.h"
-#include "batch/LiveInput.h"
-#include "decoding/OpenLog.h"
 #include "platform/FileIdentity.h"
 #include "platform/ReplaceFile.h"
 #include "presentation/XlsxWriter.h"
 
-#include <QFile>
-#include <cstdio>
-#include <optional>
-
-namespace {
-
-int Complain(const QString& message) {
-    std::fprintf(stderr, "zorv1-decode: %s\n", message.toLocal8Bit().constData());
-    return 1;
-}
-
-}  // namespace
-
 int WriteXlsxOutput(const BatchOptions& options) {
-    const bool fromStdin = options.file.isEmpty() || options.file == u"-";
-    if (!fromStdin) {
+    BatchInput input(options.file);
+    if (!input.FromStdin()) {
         const FileIdentity log = FileIdentity::OfPath(options.file);
-        if (log.valid && log == FileIdentity::OfPath(options.xlsx))
-            return Complain(
+        if (log.valid && log == FileIdentity::OfPath(options.xlsx)) {
+            Complain(
                 QStringLiteral("%1 is the log itself: the spreadsheet would replace it").arg(options.xlsx));
+            return 1;
+        }
     }
     // A device, a pipe or a folder at OUT is refused before the log is read
     // (the workbook would be refused in the end anyway).
-    if (const QString refused = ReplaceRefused(options.xlsx); !refused.isEmpty())
-        return Complain(QStringLiteral("cannot write %1: %2").arg(options.xlsx, refused));
+    if (const QString refused = ReplaceRefused(options.xlsx); !refused.isEmpty()) {
+        Complain(QStringLiteral("cannot write %1: %2").arg(options.xlsx, refused));
+        return 1;
+    }
     // Ctrl+C or a kill ends the run between two frames, or before the
     // finished workbook is put in place, and removes the new file.
     CatchEndSignals();
-    const QString inputName = fromStdin ? QStringLiteral("standard input") : options.file;
-    QFile input(fromStdin ? QString() : options.file);
-    const QString openError = fromStdin
-                                  ? (input.open(stdin, QIODevice::ReadOnly) ? QString() : input.errorString())
-                                  : OpenLog(input);
-    if (!openError.isEmpty()) return Complain(QStringLiteral("cannot read %1: %2").arg(inputName, openError));
+    if (const QString openError = input.Open(); !openError.isEmpty()) {
+        Complain(input.CannotRead(openError));
+        return 1;
+    }
 
     XlsxWriter sheet(options.xlsx, options.anywhere);
     FrameSource frames(options);
@@ -54,11 +43,7 @@ int WriteXlsxOutput(const BatchOptions& options) {
         else sheet.Add(number, frameLine, options.anywhere ? &origin : nullptr);
     };
     handlers.onNearMiss = [](const NearMiss& nearMiss) { Complain(nearMiss.Text()); };
-    // A pipe is read as it comes, so that --frame N ends the run at frame N
-    // although the pipe stays open.
-    std::optional<LiveInput> live;
-    if (input.isSequential()) live.emplace(input.handle(), [] {});
-    const bool read = frames.Read(live ? static_cast<QIODevice&>(*live) : input, handlers);
+    const bool read = frames.Read(input.Device(), handlers);
     const QString readError = frames.ErrorString();
     const auto interrupted = [&] {
         Complain(QStringLiteral("interrupted: %1 not written").arg(options.xlsx));
@@ -66,9 +51,15 @@ int WriteXlsxOutput(const BatchOptions& options) {
     };
     if (EndSignalled()) return interrupted();
     // An unread log writes nothing: the old OUT stays as it was.
-    if (!read) return Complain(QStringLiteral("cannot read %1: %2").arg(inputName, readError));
+    if (!read) {
+        Complain(input.CannotRead(readError));
+        return 1;
+    }
     const QString error = sheet.Finish(EndSignalled);
     if (EndSignalled() && !error.isEmpty()) return interrupted();
-    if (!error.isEmpty()) return Complain(QStringLiteral("cannot write %1: %2").arg(options.xlsx, error));
+    if (!error.isEmpty()) {
+        Complain(QStringLiteral("cannot write %1: %2").arg(options.xlsx, error));
+        return 1;
+    }
     return 0;
 }

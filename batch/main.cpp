@@ -2,18 +2,17 @@
 // Same reading rules as the window's File > Open, without the 200-frame store.
 
 #include "batch/AudioDecode.h"
+#include "batch/BatchInput.h"
 #include "batch/BatchOptions.h"
+#include "batch/Complain.h"
 #include "batch/FollowLog.h"
 #include "batch/FrameSource.h"
 #include "batch/JsonWriter.h"
-#include "batch/LiveInput.h"
 #include "batch/ReportWriter.h"
 #include "batch/XlsxOutput.h"
-#include "decoding/OpenLog.h"
 #include "platform/NumberText.h"
 #include "presentation/CsvWriter.h"
 
-#include <QFile>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
@@ -28,10 +27,6 @@ constexpr std::size_t kFlushSize = 1 << 17;
 // The most one frame's row, object or report block may take.
 constexpr std::size_t kMaxPiece =
     std::max({CsvWriter::kMaxOrigin + CsvWriter::kMaxRow, JsonWriter::kMaxObject, ReportWriter::kMaxReport});
-
-void Complain(const QString& message) {
-    std::fprintf(stderr, "zorv1-decode: %s\n", message.toLocal8Bit().constData());
-}
 
 // The output on its way to standard output: rows are written straight into
 // one block, which goes out whenever it holds kFlushSize bytes.
@@ -75,9 +70,8 @@ private:
 class Notes {
 public:
     void Add(const NearMiss& nearMiss) {
-        static constexpr char kPrefix[] = "zorv1-decode: ";
         if (text_.size() > kFlushSize) Flush();
-        text_.append(kPrefix, sizeof kPrefix - 1);
+        text_.append(kComplaintPrefix, sizeof kComplaintPrefix - 1);
         char line[NearMiss::kMaxText];
         text_.append(line, nearMiss.Write(line));
         text_ += '\n';
@@ -157,47 +151,38 @@ int main(int argc, char** argv) {
     if (options.follow) return FollowLog(options);
     if (!options.xlsx.isEmpty()) return WriteXlsxOutput(options);
 
-    const bool fromStdin = options.file.isEmpty() || options.file == u"-";
-    const QString inputName = fromStdin ? QStringLiteral("standard input") : options.file;
-    QFile input(fromStdin ? QString() : options.file);
-    const QString openError = fromStdin
-                                  ? (input.open(stdin, QIODevice::ReadOnly) ? QString() : input.errorString())
-                                  : OpenLog(input);
+    Output out;
+    bool written = true;
+    Notes notes;
+    // A pipe, a terminal or a device may be live (`tail -f pass.txt |`): what
+    // one read gave goes out before the next read, which may wait, so rows
+    // appear as their frames come and a kill loses none. A regular file keeps
+    // its output in large blocks.
+    BatchInput input(options.file);
+    const QString openError = input.Open([&] {
+        notes.Flush();
+        if (!out.Empty()) written = out.FlushNow() && written;
+    });
     if (!openError.isEmpty()) {
-        Complain(QStringLiteral("cannot read %1: %2").arg(inputName, openError));
+        Complain(input.CannotRead(openError));
         return 1;
     }
 
     const bool report = options.format == BatchOptions::Format::Report;
     const bool json = options.format == BatchOptions::Format::Json;
     const QChar separator = NumberText::UserDecimalSeparator();
-    Output out;
     if (options.format == BatchOptions::Format::Csv)
         out.Append(options.anywhere ? CsvWriter::OriginHeader() : CsvWriter::Header());
-    bool written = true;
     CsvWriter csv;
     std::optional<ReportWriter> reports;
     if (report) reports.emplace(separator);
-    // A pipe, a terminal or a device may be live (`tail -f pass.txt |`): what
-    // one read gave goes out before the next read, which may wait, so rows
-    // appear as their frames come and a kill loses none. A regular file keeps
-    // its output in large blocks.
-    Notes notes;
-    std::optional<LiveInput> live;
-    if (input.isSequential()) {
-        live.emplace(input.handle(), [&] {
-            notes.Flush();
-            if (!out.Empty()) written = out.FlushNow() && written;
-        });
-    }
-    QIODevice& device = live ? static_cast<QIODevice&>(*live) : input;
     FrameSource frames(options);
     // Only the JSON objects name the frame's line.
     frames.CountLines(json);
     // A file read to its end is scanned on a second thread while the rows
     // are made here. A pipe keeps to one thread, which writes what each read
     // gave before it waits for the next.
-    frames.ReadAhead(!live);
+    frames.ReadAhead(!input.Live());
     FrameSource::Handlers handlers;
     handlers.onFrame = [&](std::uint64_t number, QStringView frameLine, const FrameOrigin& origin) {
         if (report) {
@@ -213,12 +198,12 @@ int main(int argc, char** argv) {
     };
     // Told as they come, one line each; they do not change the exit status.
     handlers.onNearMiss = [&](const NearMiss& nearMiss) { notes.Add(nearMiss); };
-    const bool read = frames.Read(device, handlers);
+    const bool read = frames.Read(input.Device(), handlers);
     notes.Flush();
     const QString readError = frames.ErrorString();
     written = out.Flush() && written;
     if (!read) {
-        Complain(QStringLiteral("cannot read %1: %2").arg(inputName, readError));
+        Complain(input.CannotRead(readError));
         return 1;
     }
     if (!written || std::fflush(stdout) != 0) {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
@@ -138,15 +139,45 @@ TEST_F(BatchFollowTest, DeletedLogEndsTheRunWithAMessage) {
     EXPECT_EQ(message.count('\n'), 1);
 }
 
+// Ctrl+C, and a closed terminal, end the run as SIGTERM does.
 TEST_F(BatchFollowTest, InterruptEndsCleanly) {
+    for (const int signal : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        ASSERT_TRUE(writer.Write({}));
+        out.clear();
+        Start();
+        ASSERT_TRUE(OutputReaches("time_utc,line,frame,"));
+        ::kill(static_cast<pid_t>(follower.processId()), signal);
+        ASSERT_TRUE(follower.waitForFinished(kWaitMs));
+        EXPECT_EQ(follower.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(follower.exitCode(), 0);
+        EXPECT_TRUE(follower.readAllStandardError().isEmpty());
+        ASSERT_TRUE(writer.Clear());
+    }
+}
+
+// Under nohup SIGHUP is ignored when the run starts: it stays ignored, and a
+// closed terminal does not end the follow.
+TEST_F(BatchFollowTest, AHangUpIgnoredAtTheStartStaysIgnored) {
+    QProcess plain;
+    plain.start(QStringLiteral(ZORV_DECODE_BINARY), {"/dev/null"});
+    ASSERT_TRUE(plain.waitForFinished(kWaitMs));
+    QByteArray expected = "time_utc,line," + plain.readAllStandardOutput();
     ASSERT_TRUE(writer.Write({}));
+    follower.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
     Start();
-    ASSERT_TRUE(OutputReaches("time_utc,line,frame,"));
-    ::kill(static_cast<pid_t>(follower.processId()), SIGINT);
+    ASSERT_TRUE(OutputReaches(expected));
+    ::kill(static_cast<pid_t>(follower.processId()), SIGHUP);
+    QTest::qWait(300);
+    ASSERT_EQ(follower.state(), QProcess::Running);
+    const GrowingLog::Text text = GrowingLog::Make(2);
+    ASSERT_TRUE(writer.Append(text.bytes));
+    expected += FollowRows(dir.path(), text);
+    ASSERT_TRUE(OutputReaches(expected));
+    EXPECT_EQ(out, expected);
+    ::kill(static_cast<pid_t>(follower.processId()), SIGTERM);
     ASSERT_TRUE(follower.waitForFinished(kWaitMs));
-    EXPECT_EQ(follower.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(follower.exitCode(), 0);
-    EXPECT_TRUE(follower.readAllStandardError().isEmpty());
 }
 
 // With --anywhere a stamped log, and a frame appended wrapped over two lines

@@ -51,7 +51,7 @@ constexpr double kFirstDotSeconds = 1.2 / 20;
 }  // namespace
 
 CharacterReader::CharacterReader(double envelopeRate, int blockSamples, Clock clock, Drift drift,
-                                 const CwDecoder::Handlers& handlers)
+                                 const CwHandlers& handlers)
     : rate_(envelopeRate), blockSamples_(blockSamples), clock_(std::move(clock)), drift_(std::move(drift)),
       handlers_(handlers), timing_(kFirstDotSeconds) {
     history_.resize(static_cast<std::size_t>(kHistorySeconds * rate_));
@@ -280,7 +280,7 @@ bool CharacterReader::LooksLikeMarker(std::string_view text) {
 }
 
 void CharacterReader::EmitCharacter(char text, long long start, long long end, bool lone) {
-    CwDecoder::Character character;
+    CwCharacter character;
     character.seconds = clock_(At(start).position);
     character.endSeconds = clock_(At(end).position);
     character.text = text;
@@ -291,7 +291,7 @@ void CharacterReader::EmitCharacter(char text, long long start, long long end, b
             wordGapSent_ = true;
             return;
         }
-        for (const CwDecoder::Character& c : held_) Deliver(c);
+        for (const CwCharacter& c : held_) Deliver(c);
         held_.clear();
         return;
     }
@@ -309,7 +309,7 @@ void CharacterReader::EmitCharacter(char text, long long start, long long end, b
     Deliver(character);
 }
 
-void CharacterReader::Deliver(const CwDecoder::Character& character) {
+void CharacterReader::Deliver(const CwCharacter& character) {
     const char text = character.text;
     if (text == ' ') {
         // "ZORV" as a word of its own starts a frame: 26 hex digits follow
@@ -336,7 +336,7 @@ void CharacterReader::EmitLine() {
     held_.clear();
     frameDone_ = false;
     while (!line_.empty() && line_.back() == ' ') line_.pop_back();
-    if (!line_.empty() && handlers_.line) handlers_.line(CwDecoder::Line{lineSeconds_, line_});
+    if (!line_.empty() && handlers_.line) handlers_.line(CwLine{lineSeconds_, line_});
     line_.clear();
     word_.clear();
     lineLetters_.clear();

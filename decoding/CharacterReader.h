@@ -1,7 +1,7 @@
 #pragma once
 
 #include "decoding/CharacterMatcher.h"
-#include "decoding/CwDecoder.h"
+#include "decoding/CwOutput.h"
 #include "decoding/EnvelopeFilter.h"
 #include "decoding/KeyingDetector.h"
 #include "decoding/MorseTiming.h"
@@ -50,7 +50,7 @@ public:
     // envelopeRate: blocks per second; blockSamples: work-rate samples per
     // block.
     CharacterReader(double envelopeRate, int blockSamples, Clock clock, Drift drift,
-                    const CwDecoder::Handlers& handlers);
+                    const CwHandlers& handlers);
 
     void Push(const KeyingDetector::Output& envelope);
     // Ends the audio: the character and the line at hand are handed over.
@@ -97,7 +97,7 @@ private:
     void Replay(bool speedOnly);
     // lone: the character is a single mark.
     void EmitCharacter(char text, long long start, long long end, bool lone = false);
-    void Deliver(const CwDecoder::Character& character);
+    void Deliver(const CwCharacter& character);
     void EmitLine();
     static bool LooksLikeMarker(std::string_view text);
     // The digits left in the group where a word starting at frame digit
@@ -109,7 +109,7 @@ private:
     int blockSamples_;
     Clock clock_;
     Drift drift_;
-    CwDecoder::Handlers handlers_;
+    CwHandlers handlers_;
     MorseTiming timing_;
     CharacterMatcher matcher_;
     std::vector<Sample> history_;
@@ -133,8 +133,8 @@ private:
     std::string word_;         // the word at hand
     std::string lineLetters_;  // the line at hand without its blanks
     double lineSeconds_ = 0;
-    int hexLeft_ = 0;                         // hex digits still due in the frame at hand
-    bool frameDone_ = false;                  // the line's frame has had its last digit
-    std::size_t groupWidth_ = 0;              // the digits due in the word at hand, inside a frame
-    std::vector<CwDecoder::Character> held_;  // a lone mark held back, and the blanks after it
+    int hexLeft_ = 0;                // hex digits still due in the frame at hand
+    bool frameDone_ = false;         // the line's frame has had its last digit
+    std::size_t groupWidth_ = 0;     // the digits due in the word at hand, inside a frame
+    std::vector<CwCharacter> held_;  // a lone mark held back, and the blanks after it
 };

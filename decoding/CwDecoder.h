@@ -1,5 +1,7 @@
 #pragma once
 
+#include "decoding/CwOutput.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -20,31 +22,11 @@
 // memory held does not grow with the length of the audio.
 class CwDecoder {
 public:
-    // One decoded character; ' ' for a word gap.
-    struct Character {
-        double seconds = 0;     // where its first element begins
-        double endSeconds = 0;  // where its last element ends
-        char text = ' ';
-    };
-    // A line ended by a long silence (or by Finish): its characters joined.
-    struct Line {
-        double seconds = 0;  // the first character's time
-        std::string text;
-    };
-    // One row of the waterfall: power over the search band at one moment.
-    struct SpectrumRow {
-        double seconds = 0;
-        double firstHz = 0;        // frequency of power[0]
-        double binHz = 0;          // spacing of the bins
-        std::vector<float> power;  // dB, one value per bin
-        double toneHz = 0;         // the tone followed at this moment; 0: none yet
-        bool keyDown = false;      // the key reads as down at this moment
-    };
-    struct Handlers {
-        std::function<void(const Character&)> character;   // optional
-        std::function<void(const Line&)> line;             // optional
-        std::function<void(const SpectrumRow&)> spectrum;  // optional
-    };
+    // What the decoder hands over (decoding/CwOutput.h).
+    using Character = CwCharacter;
+    using Line = CwLine;
+    using SpectrumRow = CwSpectrumRow;
+    using Handlers = CwHandlers;
 
     // The sample rates the decoder reads. Half the rate must lie above the
     // band the tone is looked for in (up to 3,050 Hz), or the tone has no

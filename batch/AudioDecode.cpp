@@ -1,13 +1,13 @@
 #include "batch/AudioDecode.h"
 
+#include "audio/AudioFile.h"
+#include "audio/CwDecoder.h"
 #include "batch/BatchOptions.h"
 #include "batch/Complain.h"
-#include "batch/EndSignals.h"
-#include "batch/LiveInput.h"
-#include "decoding/AudioFile.h"
-#include "decoding/CwDecoder.h"
-#include "presentation/AudioLog.h"
-#include "presentation/RecordingDecoder.h"
+#include "output/AudioLog.h"
+#include "pipeline/RecordingDecoder.h"
+#include "platform/EndSignals.h"
+#include "reading/LiveInput.h"
 
 #include <QDateTime>
 #include <unistd.h>

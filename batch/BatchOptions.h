@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pipeline/RoadOptions.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -9,15 +11,10 @@
 //   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--anywhere] [--frame N | --follow] [FILE]
 //   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--frame N] --audio FILE
 //   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--frame N] --audio - --rate N [--channels N]
-struct BatchOptions {
+struct BatchOptions : RoadOptions {
     enum class Format { Csv, Json, Report };
 
     Format format = Format::Csv;
-    // Frames anywhere in the log (FrameFinder) instead of one per line.
-    bool anywhere = false;
-    // Only this 1-based frame. Numbers beyond 64 bits select no frame at all.
-    std::optional<std::uint64_t> frame;
-    bool frameBeyondRange = false;
     QString file;  // not given (empty) or "-": standard input
     // Go on reading FILE as it grows (a file by name only, not with --frame).
     bool follow = false;

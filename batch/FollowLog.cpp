@@ -2,15 +2,15 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/Complain.h"
-#include "batch/EndSignals.h"
-#include "batch/JsonWriter.h"
-#include "batch/ReportWriter.h"
-#include "decoding/AnywhereFrameSink.h"
-#include "decoding/LogFollower.h"
-#include "decoding/PlainFrameSink.h"
+#include "output/CsvWriter.h"
+#include "output/JsonWriter.h"
+#include "output/ReportWriter.h"
+#include "platform/EndSignals.h"
 #include "platform/NumberText.h"
 #include "platform/WriteAll.h"
-#include "presentation/CsvWriter.h"
+#include "reading/AnywhereFrameSink.h"
+#include "reading/LogFollower.h"
+#include "reading/PlainFrameSink.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

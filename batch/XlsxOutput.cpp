@@ -1,13 +1,13 @@
 #include "batch/XlsxOutput.h"
 
-#include "batch/BatchInput.h"
 #include "batch/BatchOptions.h"
 #include "batch/Complain.h"
-#include "batch/EndSignals.h"
-#include "batch/FrameSource.h"
+#include "output/XlsxWriter.h"
+#include "pipeline/FrameSource.h"
+#include "platform/EndSignals.h"
 #include "platform/FileIdentity.h"
 #include "platform/ReplaceFile.h"
-#include "presentation/XlsxWriter.h"
+#include "reading/BatchInput.h"
 
 int WriteXlsxOutput(const BatchOptions& options) {
     BatchInput input(options.file);

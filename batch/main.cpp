@@ -2,16 +2,16 @@
 // Same reading rules as the window's File > Open, without the 200-frame store.
 
 #include "batch/AudioDecode.h"
-#include "batch/BatchInput.h"
 #include "batch/BatchOptions.h"
 #include "batch/Complain.h"
 #include "batch/FollowLog.h"
-#include "batch/FrameSource.h"
-#include "batch/JsonWriter.h"
-#include "batch/ReportWriter.h"
 #include "batch/XlsxOutput.h"
+#include "output/CsvWriter.h"
+#include "output/JsonWriter.h"
+#include "output/ReportWriter.h"
+#include "pipeline/FrameSource.h"
 #include "platform/NumberText.h"
-#include "presentation/CsvWriter.h"
+#include "reading/BatchInput.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -6,10 +6,10 @@
 //   BM_Refresh      the store read again (after a load or a new frame), then
 //                   a repaint of the chart.
 #include "bench/LogGenerator.h"
-#include "decoding/LoadPastedText.h"
-#include "decoding/Module1.h"
-#include "window/ChartCanvas.h"
-#include "window/ChartWindow.h"
+#include "frame/Module1.h"
+#include "pipeline/LoadPastedText.h"
+#include "window/chart/ChartCanvas.h"
+#include "window/chart/ChartWindow.h"
 
 #include <QApplication>
 #include <QSettings>

@@ -1,9 +1,9 @@
 // LoadLogFile over a large generated receiver log. The log is made once in the
 // temporary folder (ZORV_BENCH_LOG names another file, ZORV_BENCH_MB its size).
 #include "bench/LogGenerator.h"
-#include "decoding/LoadLogFile.h"
-#include "decoding/Module1.h"
-#include "presentation/InfoFile.h"
+#include "frame/Module1.h"
+#include "output/InfoFile.h"
+#include "pipeline/LoadLogFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 //   BM_Keystroke* one character typed at the end of the text (the editor's
 //                 own work included), then the same drawing and repaint.
 #include "bench/LogGenerator.h"
-#include "decoding/Module1.h"
-#include "window/Form1.h"
+#include "frame/Module1.h"
+#include "window/mainwindow/Form1.h"
 
 #include <QDir>
 #include <QPlainTextEdit>

@@ -5,8 +5,8 @@
 //
 //   zorv-cw-snr [--from 10] [--to -15] [--step 1] [--seeds 8] [--frames 5]
 //               [--wpm 20] [--drift 5] [--uneven 0.1] [--rate 8000] [--threads 2]
+#include "audio/CwDecoder.h"
 #include "bench/CwScore.h"
-#include "decoding/CwDecoder.h"
 #include "testkit/BeaconPass.h"
 #include "testkit/CwKeyer.h"
 

@@ -3,7 +3,7 @@
 // processor time and what was decoded. Reading the file is the only other
 // work timed; run it under /usr/bin/time -v for the peak memory, which must
 // not grow with the recording's length.
-#include "decoding/CwDecoder.h"
+#include "audio/CwDecoder.h"
 
 #include <sndfile.h>
 

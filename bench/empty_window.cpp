@@ -1,7 +1,7 @@
 // Start-up baseline for zorv1-cw: an empty main window with a menu bar, built
 // the same way (Fusion style, fixed size, centred), nothing else. With
 // --quit-after-show it ends once the window has painted itself.
-#include "window/QuitAfterFirstPaint.h"
+#include "window/mainwindow/QuitAfterFirstPaint.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -6,10 +6,10 @@
 //
 // The writes come at uneven gaps, so that they fall anywhere in the poll's
 // cycle; a polled frame then waits about half a cycle on the median.
-#include "decoding/LogFollower.h"
-#include "decoding/Module1.h"
-#include "decoding/NewestFrames.h"
-#include "decoding/PlainFrameSink.h"
+#include "frame/Module1.h"
+#include "output/NewestFrames.h"
+#include "reading/LogFollower.h"
+#include "reading/PlainFrameSink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

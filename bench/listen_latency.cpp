@@ -16,8 +16,8 @@
 // top only as far as the pieces are that long: a 100 ms piece is such a buffer.
 #include "testkit/BeaconPass.h"
 #include "testkit/CwKeyer.h"
-#include "window/AudioView.h"
-#include "window/ListenSession.h"
+#include "window/audio/AudioView.h"
+#include "window/audio/ListenSession.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -2,9 +2,9 @@
 // the window does, and prints what it found.
 // For measuring the loader's peak memory and time with /usr/bin/time, which
 // the benchmark program, repeating the load, cannot give.
-#include "decoding/LoadLogFile.h"
-#include "decoding/Module1.h"
-#include "presentation/InfoFile.h"
+#include "frame/Module1.h"
+#include "output/InfoFile.h"
+#include "pipeline/LoadLogFile.h"
 
 #include <QString>
 #include <cstdio>

@@ -10,8 +10,8 @@
 // 2. What it hands over keeps its rules: times finite, in order and inside the
 //    audio, characters printable, lines the characters joined.
 
-#include "decoding/CwDecoder.h"
-#include "decoding/PcmToMono.h"
+#include "audio/CwDecoder.h"
+#include "audio/PcmToMono.h"
 #include "testkit/CwKeyer.h"
 
 #include <cmath>

@@ -5,10 +5,10 @@
 // prepared block must be byte for byte the window's report,
 // Windows1252::Encode(FrameReport(FrameFormat::Decode(line), separator)).
 
-#include "batch/ReportWriter.h"
-#include "decoding/FrameFormat.h"
+#include "frame/FrameFormat.h"
+#include "output/FrameReport.h"
+#include "output/ReportWriter.h"
 #include "platform/Windows1252.h"
-#include "presentation/FrameReport.h"
 
 #include <QByteArray>
 #include <QString>

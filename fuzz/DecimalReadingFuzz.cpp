@@ -1,8 +1,8 @@
 // Fuzz target: the chart's DecimalReading against a plain reading of the same
 // rules, written straight from them with strtod doing the arithmetic.
 
+#include "frame/DecimalReading.h"
 #include "fuzz/FuzzText.h"
-#include "presentation/DecimalReading.h"
 
 #include <cfloat>
 #include <cmath>

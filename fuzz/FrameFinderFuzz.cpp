@@ -9,12 +9,12 @@
 //    the same (unless a line was so long that it was judged in parts).
 // 4. LoadLogAnywhere fills the store from the same frames.
 
-#include "decoding/FrameFinder.h"
-#include "decoding/FrameFormat.h"
-#include "decoding/LoadLogAnywhere.h"
-#include "decoding/Module1.h"
-#include "decoding/Utf8Check.h"
+#include "frame/FrameFormat.h"
+#include "frame/Module1.h"
+#include "pipeline/LoadLogAnywhere.h"
 #include "platform/Windows1252.h"
+#include "reading/FrameFinder.h"
+#include "reading/Utf8Check.h"
 
 #include <QBuffer>
 #include <QByteArray>

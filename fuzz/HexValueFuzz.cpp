@@ -5,7 +5,7 @@
 // digits are a signed 16-bit pattern, five to eight a signed 32-bit pattern,
 // more than eight give 0, none give 0.
 
-#include "decoding/HexValue.h"
+#include "frame/HexValue.h"
 #include "fuzz/FuzzText.h"
 
 #include <cstdint>

@@ -7,12 +7,12 @@
 //    1..BeaconCount, each with its 41-character frame text, the rest counted.
 // 3. The log read in parts side by side (LogParts) must give the same frames.
 
-#include "decoding/FrameFormat.h"
-#include "decoding/LoadLog.h"
-#include "decoding/LogParts.h"
-#include "decoding/LogScanner.h"
-#include "decoding/Module1.h"
+#include "frame/FrameFormat.h"
+#include "frame/Module1.h"
+#include "pipeline/LoadLog.h"
 #include "platform/Windows1252.h"
+#include "reading/LogParts.h"
+#include "reading/LogScanner.h"
 #include "tests/support/TrickleDevice.h"
 
 #include <QBuffer>

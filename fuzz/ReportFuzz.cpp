@@ -6,9 +6,9 @@
 // rule, and WriteReport must leave exactly its Windows-1252 bytes in the file,
 // with no temporary file left beside it.
 
+#include "output/InfoFile.h"
+#include "output/InfoReport.h"
 #include "platform/Windows1252.h"
-#include "presentation/InfoFile.h"
-#include "presentation/InfoReport.h"
 
 #include <QDir>
 #include <QFile>

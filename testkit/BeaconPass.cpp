@@ -1,6 +1,6 @@
 #include "testkit/BeaconPass.h"
 
-#include "decoding/MorseTable.h"
+#include "audio/MorseTable.h"
 
 #include <array>
 

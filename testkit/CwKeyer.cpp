@@ -1,6 +1,6 @@
 #include "testkit/CwKeyer.h"
 
-#include "decoding/MorseTable.h"
+#include "audio/MorseTable.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
 // AnywhereFrameSink: a followed log read with the find-anywhere rule gives,
 // piece after piece of whole lines, what one reading of the whole log gives.
-#include "decoding/AnywhereFrameSink.h"
-#include "decoding/FrameFinder.h"
+#include "reading/AnywhereFrameSink.h"
+#include "reading/FrameFinder.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/QtPrinters.h"
 

@@ -1,6 +1,6 @@
 // Audio recordings written by libsndfile here, read back in blocks as mono.
-#include "decoding/AudioFile.h"
-#include "decoding/AudioStartTime.h"
+#include "audio/AudioFile.h"
+#include "audio/AudioStartTime.h"
 
 #include "tests/support/AudioWriting.h"
 #include "tests/support/QtPrinters.h"

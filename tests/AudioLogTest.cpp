@@ -1,9 +1,9 @@
 // The log written beside a recording: its name, its lines, and that no file
 // is ever written over or left half-written.
-#include "presentation/AudioLog.h"
+#include "output/AudioLog.h"
 
-#include "decoding/FrameFinder.h"
-#include "decoding/TimeStamp.h"
+#include "reading/FrameFinder.h"
+#include "reading/TimeStamp.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/QtPrinters.h"
 

@@ -1,8 +1,8 @@
 // The audio view on the offscreen platform: the waterfall's band and picture
 // from spectrum rows, the text as characters come, the status line, and the
 // ways the operator ends the work.
-#include "window/AudioView.h"
-#include "window/Waterfall.h"
+#include "window/audio/AudioView.h"
+#include "window/audio/Waterfall.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

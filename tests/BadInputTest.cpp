@@ -1,12 +1,12 @@
 // Bad input through the real loaders and the real batch decoder: each case
 // must end in a clear error or the right frames, never a crash, with the log
 // left byte for byte as it was and no half-written or temporary file beside it.
-#include "decoding/DecodeLine.h"
-#include "decoding/LoadLogFile.h"
-#include "decoding/LoadPastedText.h"
-#include "decoding/Module1.h"
+#include "frame/DecodeLine.h"
+#include "frame/Module1.h"
+#include "output/InfoFile.h"
+#include "pipeline/LoadLogFile.h"
+#include "pipeline/LoadPastedText.h"
 #include "platform/Windows1252.h"
-#include "presentation/InfoFile.h"
 
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempWorkingDir.h"

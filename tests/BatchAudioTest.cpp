@@ -1,5 +1,5 @@
 // zorv1-decode --audio: the real binary on recordings made here.
-#include "presentation/RecordingDecoder.h"
+#include "pipeline/RecordingDecoder.h"
 #include "testkit/CwKeyer.h"
 #include "tests/support/AudioWriting.h"
 #include "tests/support/BatchRun.h"

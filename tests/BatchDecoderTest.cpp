@@ -1,5 +1,5 @@
 // Runs the real zorv1-decode binary and compares its output byte for byte.
-#include "batch/ScanAhead.h"
+#include "reading/ScanAhead.h"
 #include "tests/support/BatchRun.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/QtPrinters.h"

@@ -1,6 +1,6 @@
 // zorv1-decode --follow FILE as a process, following a log written in pieces.
-#include "presentation/AudioLog.h"
-#include "presentation/CsvWriter.h"
+#include "output/AudioLog.h"
+#include "output/CsvWriter.h"
 #include "tests/support/GrowingLog.h"
 #include "tests/support/QtPrinters.h"
 

@@ -1,4 +1,4 @@
-#include "window/ChannelChart.h"
+#include "window/mainwindow/ChannelChart.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "presentation/ChannelPlotValue.h"
+#include "frame/ChannelPlotValue.h"
 
 #include <gtest/gtest.h>
 

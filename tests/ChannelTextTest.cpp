@@ -1,5 +1,5 @@
-#include "decoding/FrameFormat.h"
-#include "presentation/ChannelTable.h"
+#include "frame/ChannelTable.h"
+#include "frame/FrameFormat.h"
 
 #include <gtest/gtest.h>
 

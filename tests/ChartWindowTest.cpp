@@ -1,15 +1,15 @@
-#include "window/ChartWindow.h"
+#include "window/chart/ChartWindow.h"
 
-#include "decoding/DecodeLine.h"
-#include "decoding/Module1.h"
+#include "frame/ChannelPlotValue.h"
+#include "frame/ChannelTable.h"
+#include "frame/DecodeLine.h"
+#include "frame/Module1.h"
 #include "platform/NumberText.h"
-#include "presentation/ChannelPlotValue.h"
-#include "presentation/ChannelTable.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/QtPrinters.h"
-#include "window/ChartCanvas.h"
-#include "window/ChartPicture.h"
+#include "window/chart/ChartCanvas.h"
+#include "window/chart/ChartPicture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "window/CommonDialog.h"
-#include "decoding/Module1.h"
+#include "window/dialogs/CommonDialog.h"
+#include "frame/Module1.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempWorkingDir.h"
-#include "window/Form1.h"
+#include "window/mainwindow/Form1.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // line: the status texts and the frame text, for lines that take the prepared
 // path and lines that must leave it (characters past ASCII, texts to quote,
 // status words that are no four hex digits).
-#include "presentation/CsvWriter.h"
-#include "decoding/FrameFormat.h"
-#include "presentation/StatusTexts.h"
+#include "output/CsvWriter.h"
+#include "frame/FrameFormat.h"
+#include "frame/StatusTexts.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "decoding/CwDecoder.h"
+#include "audio/CwDecoder.h"
 
 #include "testkit/CwKeyer.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/DecimalReading.h"
+#include "frame/DecimalReading.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Tools > Find frames anywhere in the window: an fldigi log, which the plain
 // rule finds nothing in, gives its frames with their times, and its near miss.
-#include "decoding/Module1.h"
+#include "frame/Module1.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempWorkingDir.h"
-#include "window/Form1.h"
-#include "window/NearMissDialog.h"
+#include "window/dialogs/NearMissDialog.h"
+#include "window/mainwindow/Form1.h"
 
 #include <QAction>
 #include <QFile>

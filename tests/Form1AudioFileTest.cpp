@@ -1,15 +1,15 @@
 // Tools > Decode audio file... on the real window: a recording decoded on its
 // thread into a log beside it, loaded with the frames' times; bad recordings
 // told about with nothing written over; Cancel writing nothing.
-#include "decoding/Module1.h"
-#include "presentation/RecordingDecoder.h"
+#include "frame/Module1.h"
+#include "pipeline/RecordingDecoder.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/KeyedAudio.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempWorkingDir.h"
-#include "window/AudioView.h"
-#include "window/Form1.h"
+#include "window/audio/AudioView.h"
+#include "window/mainwindow/Form1.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -1,12 +1,12 @@
-#include "decoding/FrameFormat.h"
-#include "decoding/Module1.h"
-#include "presentation/ChannelPlotValue.h"
-#include "presentation/InfoFile.h"
+#include "frame/ChannelPlotValue.h"
+#include "frame/FrameFormat.h"
+#include "frame/Module1.h"
+#include "output/InfoFile.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/TempWorkingDir.h"
-#include "window/Form1.h"
-#include "window/Info.h"
+#include "window/dialogs/Info.h"
+#include "window/mainwindow/Form1.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Tools > Export frames... through the real window on the offscreen platform,
 // its save dialog answered by a test backend; the file read back with unzip.
-#include "decoding/Module1.h"
+#include "frame/Module1.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempWorkingDir.h"
 #include "tests/support/XlsxSheet.h"
-#include "window/Form1.h"
+#include "window/mainwindow/Form1.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,13 +1,13 @@
 // Tools > Follow log on the real window: a log written in pieces while the
 // window follows it.
-#include "decoding/FrameFormat.h"
-#include "decoding/Module1.h"
+#include "frame/FrameFormat.h"
+#include "frame/Module1.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FollowWatches.h"
 #include "tests/support/GrowingLog.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempWorkingDir.h"
-#include "window/Form1.h"
+#include "window/mainwindow/Form1.h"
 
 #include <gtest/gtest.h>
 

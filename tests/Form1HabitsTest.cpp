@@ -1,10 +1,10 @@
 // The window's desktop habits on the real window: a log named on the command
 // line or dropped on the window, Tools > Recent logs, and the keys.
-#include "decoding/Module1.h"
+#include "frame/Module1.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/TempWorkingDir.h"
-#include "window/Form1.h"
+#include "window/mainwindow/Form1.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // a private PulseAudio daemon with a null sink stands in for the sound card,
 // a keyed recording is played into the sink, and the window hears it from
 // the input over the sink's monitor, the server's default input.
-#include "decoding/Module1.h"
+#include "frame/Module1.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/KeyedAudio.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/TempWorkingDir.h"
-#include "window/AudioView.h"
-#include "window/Form1.h"
+#include "window/audio/AudioView.h"
+#include "window/mainwindow/Form1.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 // Tools > Listen to sound card on the real window, fed generated audio through
 // the sound input seam: the text goes into a new log that the window follows,
 // never over a file; a missing or failing input is told about.
-#include "decoding/Module1.h"
+#include "frame/Module1.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/GeneratedInput.h"
 #include "tests/support/KeyedAudio.h"
 #include "tests/support/TempWorkingDir.h"
-#include "window/AudioView.h"
-#include "window/Form1.h"
+#include "window/audio/AudioView.h"
+#include "window/mainwindow/Form1.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "window/Form1.h"
-#include "decoding/Module1.h"
+#include "window/mainwindow/Form1.h"
+#include "frame/Module1.h"
 #include "tests/support/ControlTexts.h"
-#include "window/WindowFonts.h"
+#include "window/mainwindow/WindowFonts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "decoding/Module1.h"
+#include "frame/Module1.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/TempWorkingDir.h"
-#include "window/ChannelChart.h"
-#include "window/ChartCanvas.h"
-#include "window/ChartPlot.h"
-#include "window/ChartWindow.h"
-#include "window/Form1.h"
-#include "window/PasteProgress.h"
+#include "window/chart/ChartCanvas.h"
+#include "window/chart/ChartPlot.h"
+#include "window/chart/ChartWindow.h"
+#include "window/mainwindow/ChannelChart.h"
+#include "window/mainwindow/Form1.h"
+#include "window/mainwindow/PasteProgress.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "presentation/FrameAxis.h"
+#include "window/chart/FrameAxis.h"
 
-#include "decoding/DecodeLine.h"
-#include "decoding/Module1.h"
+#include "frame/DecodeLine.h"
+#include "frame/Module1.h"
 #include "tests/support/FrameLines.h"
 
 #include <gtest/gtest.h>

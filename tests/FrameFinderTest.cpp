@@ -1,8 +1,8 @@
-#include "decoding/FrameFinder.h"
-#include "decoding/FrameFormat.h"
-#include "decoding/LogScanner.h"
-#include "decoding/Utf8Check.h"
+#include "reading/FrameFinder.h"
+#include "frame/FrameFormat.h"
 #include "platform/Windows1252.h"
+#include "reading/LogScanner.h"
+#include "reading/Utf8Check.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TrickleDevice.h"
 

@@ -1,5 +1,5 @@
-#include "decoding/FrameFormat.h"
-#include "decoding/HexValue.h"
+#include "frame/FrameFormat.h"
+#include "frame/HexValue.h"
 
 #include "tests/support/QtPrinters.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/FrameProgress.h"
+#include "window/mainwindow/FrameProgress.h"
 
 #include "tests/support/QtPrinters.h"
 

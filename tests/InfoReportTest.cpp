@@ -1,6 +1,6 @@
-#include "presentation/InfoReport.h"
-#include "presentation/InfoFile.h"
-#include "presentation/PadRight.h"
+#include "output/InfoReport.h"
+#include "output/InfoFile.h"
+#include "output/PadRight.h"
 
 #include <gtest/gtest.h>
 

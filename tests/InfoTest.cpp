@@ -1,7 +1,7 @@
-#include "window/Info.h"
-#include "window/InfoDialogLauncher.h"
-#include "window/Twips.h"
-#include "window/WindowFonts.h"
+#include "window/dialogs/Info.h"
+#include "window/dialogs/InfoDialogLauncher.h"
+#include "window/mainwindow/Twips.h"
+#include "window/mainwindow/WindowFonts.h"
 
 #include <QApplication>
 #include <QFontMetrics>

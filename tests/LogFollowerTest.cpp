@@ -1,6 +1,6 @@
 // LogFollower on a real file written in pieces, with change notification only
 // and with polling only.
-#include "decoding/LogFollower.h"
+#include "reading/LogFollower.h"
 #include "tests/support/FollowWatches.h"
 #include "tests/support/GrowingLog.h"
 #include "tests/support/QtPrinters.h"

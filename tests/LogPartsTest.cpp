@@ -1,5 +1,5 @@
-#include "decoding/LogParts.h"
-#include "decoding/LogScanner.h"
+#include "reading/LogParts.h"
+#include "reading/LogScanner.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "decoding/LogScanner.h"
+#include "reading/LogScanner.h"
 #include "tests/support/TrickleDevice.h"
 
 #include "tests/support/QtPrinters.h"

@@ -1,4 +1,4 @@
-#include "decoding/MarkerPrefix.h"
+#include "frame/MarkerPrefix.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "window/NearMissDialog.h"
+#include "window/dialogs/NearMissDialog.h"
 
 #include "tests/support/QtPrinters.h"
 

@@ -1,7 +1,7 @@
 // NewestFrames: the store keeps the newest 200 frames of a followed log.
-#include "decoding/NewestFrames.h"
-#include "decoding/FrameFormat.h"
-#include "decoding/Module1.h"
+#include "output/NewestFrames.h"
+#include "frame/FrameFormat.h"
+#include "frame/Module1.h"
 #include "tests/support/FrameLines.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "window/PasteProgress.h"
+#include "window/mainwindow/PasteProgress.h"
 
 #include "tests/support/QtPrinters.h"
 

@@ -2,7 +2,7 @@
 // raw PCM on standard input and libsndfile's float frames alike: each sample
 // format and byte order, the channels averaged, frames that fall across the
 // pieces the bytes come in, a cut frame at the end, and full-scale samples.
-#include "decoding/PcmToMono.h"
+#include "audio/PcmToMono.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,5 +1,5 @@
 // PlainFrameSink: the frames of whole lines, numbered by count and line.
-#include "decoding/PlainFrameSink.h"
+#include "reading/PlainFrameSink.h"
 #include "tests/support/GrowingLog.h"
 #include "tests/support/QtPrinters.h"
 

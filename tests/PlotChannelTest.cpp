@@ -1,12 +1,12 @@
-#include "window/PlotChannel.h"
-#include "decoding/LoadPastedText.h"
-#include "decoding/Module1.h"
-#include "presentation/ChannelPlotValue.h"
+#include "window/mainwindow/PlotChannel.h"
+#include "frame/ChannelPlotValue.h"
+#include "frame/Module1.h"
+#include "pipeline/LoadPastedText.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/KeptDisplay.h"
 #include "tests/support/TempWorkingDir.h"
-#include "window/ChannelChart.h"
-#include "window/Form1.h"
+#include "window/mainwindow/ChannelChart.h"
+#include "window/mainwindow/Form1.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "presentation/PositionText.h"
+#include "window/mainwindow/PositionText.h"
 
-#include "decoding/Module1.h"
+#include "frame/Module1.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QTimeZone>

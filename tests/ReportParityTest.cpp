@@ -1,9 +1,9 @@
 // The batch decoder's report and the window's info file are made by different
 // front ends from the same frames; they must agree byte for byte.
-#include "decoding/LoadLogFile.h"
-#include "decoding/Module1.h"
-#include "window/Form1.h"
-#include "window/ShowBeacon.h"
+#include "frame/Module1.h"
+#include "pipeline/LoadLogFile.h"
+#include "window/mainwindow/Form1.h"
+#include "window/mainwindow/ShowBeacon.h"
 
 #include <QFile>
 #include <QProcess>

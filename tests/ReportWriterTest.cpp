@@ -1,10 +1,10 @@
 // The batch decoder's prepared report writer against the window's report:
 // Windows1252::Encode(FrameReport(FrameFormat::Decode(line), separator)) for
 // edge frames and for random frame lines, with several decimal separators.
-#include "batch/ReportWriter.h"
-#include "decoding/FrameFormat.h"
+#include "output/ReportWriter.h"
+#include "frame/FrameFormat.h"
+#include "output/FrameReport.h"
 #include "platform/Windows1252.h"
-#include "presentation/FrameReport.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "window/ShowBeacon.h"
-#include "decoding/LoadPastedText.h"
-#include "decoding/Module1.h"
+#include "window/mainwindow/ShowBeacon.h"
+#include "frame/Module1.h"
+#include "pipeline/LoadPastedText.h"
 #include "tests/support/ControlTexts.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/KeptDisplay.h"
 #include "tests/support/TempWorkingDir.h"
-#include "window/Form1.h"
+#include "window/mainwindow/Form1.h"
 
 #include <gtest/gtest.h>
 

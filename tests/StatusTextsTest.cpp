@@ -1,4 +1,4 @@
-#include "presentation/StatusTexts.h"
+#include "frame/StatusTexts.h"
 
 #include <gtest/gtest.h>
 

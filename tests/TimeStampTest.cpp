@@ -1,4 +1,4 @@
-#include "decoding/TimeStamp.h"
+#include "reading/TimeStamp.h"
 
 #include "tests/support/QtPrinters.h"
 

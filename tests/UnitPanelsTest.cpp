@@ -1,4 +1,4 @@
-#include "presentation/UnitPanels.h"
+#include "window/chart/UnitPanels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The .xlsx export, read back from the file with unzip: each cell's type, the
 // values against the CSV of the same frames, the time as a date-time, the row
 // limit, a failed write that leaves the old file, and zorv1-decode --xlsx.
-#include "decoding/FrameOrigin.h"
-#include "decoding/LogScanner.h"
-#include "presentation/CsvWriter.h"
-#include "presentation/XlsxWriter.h"
+#include "frame/FrameOrigin.h"
+#include "output/CsvWriter.h"
+#include "output/XlsxWriter.h"
+#include "reading/LogScanner.h"
 #include "tests/support/BatchRun.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FrameLines.h"

@@ -1,6 +1,6 @@
-#include "decoding/Module1.h"
-#include "window/Form1.h"
-#include "window/QuitAfterFirstPaint.h"
+#include "frame/Module1.h"
+#include "window/mainwindow/Form1.h"
+#include "window/mainwindow/QuitAfterFirstPaint.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decoding/LogFollower.h"
+#include "reading/LogFollower.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/SoundInput.h"
+#include "window/audio/SoundInput.h"
 
 #include <QByteArray>
 #include <QIODevice>

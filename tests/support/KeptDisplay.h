@@ -1,8 +1,8 @@
 #pragma once
 
-#include "presentation/ChannelSeries.h"
-#include "presentation/FrameView.h"
-#include "window/FrameDisplay.h"
+#include "output/FrameView.h"
+#include "window/chart/ChannelSeries.h"
+#include "window/mainwindow/FrameDisplay.h"
 
 #include <QStringList>
 #include <vector>

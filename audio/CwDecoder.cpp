@@ -1,0 +1,195 @@
+#include "audio/CwDecoder.h"
+
+#include "audio/CharacterReader.h"
+#include "audio/Decimator.h"
+#include "audio/KeyingDetector.h"
+#include "audio/ToneTracker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Feed works through the audio in pieces of this many samples, so that its
+// buffers stay small whatever count it is given.
+constexpr std::size_t kPiece = 4096;
+// Finish pushes this much silence through the filters, so that the end of
+// the last element comes out of them.
+constexpr double kFlushSeconds = 0.3;
+// How much audio before the tone is found is read once it is.
+constexpr double kWaitSeconds = 2.0;
+// The largest sample magnitude read; see State::Feed.
+constexpr float kLimit = 1e6f;
+constexpr double kFirstFilterSeconds = 0.04;
+
+// Below the lowest rate, the tone tracker's band would reach past the end of
+// its FFT; from the lowest rate up, the work rate is that rate or 8 kHz and more.
+static_assert(CwDecoder::kLowestSampleRate >= ToneTracker::kLowestWorkRate);
+
+}  // namespace
+
+// The chain: Decimator (to 8-16 kHz) -> ToneTracker (FFT, where the tone is)
+// and KeyingDetector (mixed down at the tone, the envelope) -> CharacterReader
+// (marks, speed, characters, lines).
+struct CwDecoder::State {
+    State(int sampleRate, const Handlers& handlers)
+        : rate(sampleRate), handlers(handlers), decimator(sampleRate), tracker(decimator.OutputRate()),
+          detector(decimator.OutputRate()),
+          reader(
+              detector.OutputRate(), detector.Factor(),
+              [this](double position) { return decimator.InputPosition(position) / rate; },
+              [this] { return tracker.DriftHzPerSecond(); }, handlers),
+          waiting(static_cast<std::size_t>(kWaitSeconds * decimator.OutputRate())) {}
+
+    void Feed(const float* samples, std::size_t count);
+    void Detect(const float* samples, std::size_t count);
+    void Wait(const float* samples, std::size_t count);
+    void ReadWaiting();
+    void Row();
+    // The tracker's tone with the detector's fine correction.
+    double ToneHz() const { return tracker.ToneHz() > 0 ? tracker.ToneHz() + detector.CorrectionHz() : 0; }
+
+    int rate;
+    Handlers handlers;
+    Decimator decimator;
+    ToneTracker tracker;
+    KeyingDetector detector;
+    CharacterReader reader;
+    std::vector<float> clean = std::vector<float>(kPiece);  // a piece of the input, within full scale
+    std::vector<float> work;
+    std::vector<float> waiting;  // ring: work-rate audio before the tone is found
+    std::size_t waitingStart = 0;
+    std::size_t waitingCount = 0;
+    CwDecoder::SpectrumRow row;
+};
+
+void CwDecoder::State::Feed(const float* samples, std::size_t count) {
+    while (count > 0) {
+        const std::size_t piece = std::min(count, kPiece);
+        // Samples past full scale are clipped, as a sound card would clip
+        // them, and one that is no number at all (a float file may hold NaN
+        // or infinity) is read as silence: either would otherwise swamp the
+        // running levels and averages, and one bad sample would end the
+        // decoding of everything after it.
+        for (std::size_t i = 0; i < piece; ++i) {
+            const float s = samples[i];
+            clean[i] = std::isfinite(s) ? std::clamp(s, -kLimit, kLimit) : 0.0f;
+        }
+        work.clear();
+        decimator.Push(clean.data(), piece, work);
+        samples += piece;
+        count -= piece;
+        const float* at = work.data();
+        std::size_t left = work.size();
+        while (left > 0) {
+            // Up to the end of the tracker's frame: the tone stays as it is
+            // until then, and the tracker learns the key's state as it is at
+            // that end, whatever pieces the audio comes in.
+            const std::size_t taken = std::min(left, tracker.UntilFrame());
+            if (tracker.ToneHz() > 0) {
+                // The tone is found: read the audio that waited for it.
+                if (waitingCount > 0) ReadWaiting();
+                Detect(at, taken);
+            } else {
+                Wait(at, taken);
+            }
+            tracker.SetKeyDown(reader.KeyDown());
+            tracker.Push(at, taken);
+            if (tracker.FrameDone() && handlers.spectrum) Row();
+            at += taken;
+            left -= taken;
+        }
+    }
+}
+
+void CwDecoder::State::Detect(const float* samples, std::size_t count) {
+    // Until the speed is read, a filter of 40 ms: a dot at 40 wpm (30 ms)
+    // still stands out of it, and at slower speeds it loses less than a
+    // shorter one would.
+    KeyingDetector::Output output;
+    while (count > 0) {
+        detector.SetDotSeconds(reader.Settled() ? reader.DotSeconds() : kFirstFilterSeconds);
+        std::size_t taken = 0;
+        if (detector.Push(samples, count, tracker.ToneHz(), output, taken)) reader.Push(output);
+        samples += taken;
+        count -= taken;
+    }
+}
+
+void CwDecoder::State::Wait(const float* samples, std::size_t count) {
+    // Keep the last seconds before the tone is found, so that the first
+    // characters, keyed while the tracker was still making sure, are read
+    // too; what falls out of that time passes unread.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (waitingCount == waiting.size()) {
+            detector.Skip(1);
+            waitingStart = (waitingStart + 1) % waiting.size();
+            --waitingCount;
+        }
+        waiting[(waitingStart + waitingCount) % waiting.size()] = samples[i];
+        ++waitingCount;
+    }
+}
+
+void CwDecoder::State::ReadWaiting() {
+    // The ring in two pieces, oldest first.
+    const std::size_t first = std::min(waitingCount, waiting.size() - waitingStart);
+    detector.SetEarly(true);
+    Detect(waiting.data() + waitingStart, first);
+    Detect(waiting.data(), waitingCount - first);
+    detector.SetEarly(false);
+    waitingCount = 0;
+    waitingStart = 0;
+}
+
+void CwDecoder::State::Row() {
+    row.seconds = decimator.InputPosition(tracker.FrameMiddle()) / rate;
+    row.firstHz = tracker.FirstHz();
+    row.binHz = tracker.BinHz();
+    tracker.BandPowerDb(row.power);
+    row.toneHz = ToneHz();
+    row.keyDown = reader.KeyDown();
+    handlers.spectrum(row);
+}
+
+std::string CwDecoder::RateProblem(int sampleRate) {
+    const std::string rate = "sample rate " + std::to_string(sampleRate) + " Hz";
+    if (sampleRate < kLowestSampleRate)
+        return rate + " is too low: the tone band, up to " + std::to_string(int(ToneTracker::kHighestHz)) +
+               " Hz, needs at least " + std::to_string(kLowestSampleRate) + " Hz";
+    if (sampleRate > kHighestSampleRate)
+        return rate + " is too high: the decoder takes at most " + std::to_string(kHighestSampleRate) +
+               " Hz, the highest rate of common sound cards";
+    return {};
+}
+
+CwDecoder::CwDecoder(int sampleRate) : rate_(sampleRate) {
+    if (RateProblem(rate_).empty()) state_ = std::make_unique<State>(rate_, Handlers{});
+}
+
+CwDecoder::~CwDecoder() = default;
+
+int CwDecoder::SampleRate() const { return rate_; }
+
+void CwDecoder::Begin(const Handlers& handlers) {
+    if (!state_) return;
+    state_.reset();
+    state_ = std::make_unique<State>(rate_, handlers);
+}
+
+void CwDecoder::Feed(const float* samples, std::size_t count) {
+    if (state_) state_->Feed(samples, count);
+}
+
+void CwDecoder::Finish() {
+    if (!state_) return;
+    const std::vector<float> silence(static_cast<std::size_t>(kFlushSeconds * rate_), 0.0f);
+    state_->Feed(silence.data(), silence.size());
+    state_->reader.Finish();
+}
+
+double CwDecoder::ToneHz() const { return state_ ? state_->ToneHz() : 0; }
+
+double CwDecoder::WordsPerMinute() const {
+    return state_ && state_->reader.Settled() ? 1.2 / state_->reader.DotSeconds() : 0;
+}

@@ -1,0 +1,92 @@
+#include "audio/EnvelopeFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kNoiseSeconds = 1.0;
+// The envelope of noise alone (Rayleigh) passes its mean this many times
+// over only a few times in a hundred; the threshold never drops below it, so
+// that silence reads as silence before any signal has set the level.
+constexpr double kLowestThresholdOverNoise = 2.6;
+// A peak counts for the signal level when it stands this far above the noise
+// and is at least this share of the level: a fade is followed down a step at
+// a time, and a noise peak in a pause, weaker, leaves the level alone.
+constexpr double kSignalOverNoise = 2.5;
+constexpr double kFadeStep = 0.4;
+// Each new peak moves the signal level this share of the way.
+constexpr double kSignalWeight = 0.3;
+
+}  // namespace
+
+EnvelopeFilter::EnvelopeFilter(double blockRate, double longestSeconds) : rate_(blockRate) {
+    const std::size_t capacity = static_cast<std::size_t>(std::ceil(longestSeconds * rate_)) + 1;
+    main_.ring.assign(capacity, {});
+    reference_.ring.assign(capacity, {});
+    length_ = 2;
+}
+
+std::size_t EnvelopeFilter::LengthFor(double seconds) const {
+    return std::clamp<std::size_t>(static_cast<std::size_t>(std::lround(seconds * rate_)), 2,
+                                   main_.ring.size() - 1);
+}
+
+void EnvelopeFilter::SetLength(std::size_t blocks) {
+    if (blocks == length_) return;
+    // The noise of an average falls with the square root of its length.
+    noise_ *= std::sqrt(static_cast<double>(length_) / static_cast<double>(blocks));
+    length_ = blocks;
+    for (Channel* channel : {&main_, &reference_}) {
+        channel->sum = {};
+        for (std::size_t i = 0; i < length_; ++i) {
+            const std::size_t at = (position_ + channel->ring.size() - 1 - i) % channel->ring.size();
+            channel->sum += channel->ring[at];
+        }
+    }
+}
+
+void EnvelopeFilter::SetLevels(float noise, float signal) {
+    noise_ = noise;
+    signal_ = signal;
+    started_ = true;
+}
+
+float EnvelopeFilter::Threshold(float signal, float noise) {
+    // Halfway between the levels while the signal is weak; with a strong
+    // signal, the geometric mean of the signal and the noise floor, lower
+    // than halfway, so that a fade deeper than the level has followed yet
+    // still reads; never below a third of the signal, where a clean signal's
+    // slopes would smear its elements together.
+    const float floor = std::max(static_cast<float>(kLowestThresholdOverNoise) * noise, signal / 3);
+    return std::max(floor, std::min(0.5f * (signal + noise), std::sqrt(signal * floor)));
+}
+
+EnvelopeFilter::Level EnvelopeFilter::Push(std::complex<float> main, std::complex<float> reference) {
+    const std::size_t size = main_.ring.size();
+    const std::size_t leaving = (position_ + size - length_) % size;
+    main_.sum += std::complex<double>(main) - main_.ring[leaving];
+    main_.ring[position_] = main;
+    reference_.sum += std::complex<double>(reference) - reference_.ring[leaving];
+    reference_.ring[position_] = reference;
+    position_ = (position_ + 1) % size;
+
+    Level level;
+    level.amplitude = static_cast<float>(std::abs(main_.sum) / static_cast<double>(length_));
+    const double noise = std::abs(reference_.sum) / static_cast<double>(length_);
+    noise_ = started_ ? noise_ + (noise - noise_) / (kNoiseSeconds * rate_) : noise;
+    started_ = true;
+    // The signal level: the peak of every stretch over the threshold that
+    // stands clearly above the noise.
+    if (level.amplitude > Threshold(static_cast<float>(signal_), static_cast<float>(noise_))) {
+        runPeak_ = runLength_ > 0 ? std::max(runPeak_, level.amplitude) : level.amplitude;
+        ++runLength_;
+    } else {
+        if (runLength_ > 0 && runPeak_ > std::max(kSignalOverNoise * noise_, kFadeStep * signal_))
+            signal_ = signal_ == 0 ? runPeak_ : signal_ + kSignalWeight * (runPeak_ - signal_);
+        runLength_ = 0;
+    }
+    level.noise = static_cast<float>(noise_);
+    level.signal = static_cast<float>(signal_);
+    return level;
+}

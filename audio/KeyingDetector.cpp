@@ -1,0 +1,88 @@
+#include "audio/KeyingDetector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kBlockRate = 500;
+constexpr double kReferenceOffsetHz = 250;
+// The frequency-locked loop: the share of each key-down reading taken, and
+// the most it may correct.
+constexpr double kLoopGain = 0.004;
+constexpr double kLargestCorrectionHz = 25;
+
+}  // namespace
+
+void KeyingDetector::Channel::Tune(double hz, double workRate) {
+    step = std::polar(1.0, -2 * std::numbers::pi * hz / workRate);
+}
+
+KeyingDetector::KeyingDetector(double workRate)
+    : workRate_(workRate), factor_(std::max(1, static_cast<int>(std::lround(workRate / kBlockRate)))),
+      filter_(OutputRate(), kLongestAverageSeconds) {}
+
+void KeyingDetector::Retune() {
+    const double hz = toneHz_ + correctionHz_;
+    main_.Tune(hz, workRate_);
+    reference_.Tune(hz > 1500 ? hz - kReferenceOffsetHz : hz + kReferenceOffsetHz, workRate_);
+}
+
+bool KeyingDetector::Push(const float* samples, std::size_t count, double toneHz, Output& output,
+                          std::size_t& taken) {
+    if (toneHz != toneHz_) {
+        toneHz_ = toneHz;
+        Retune();
+    }
+    for (taken = 0; taken < count;) {
+        const double x = samples[taken++];
+        main_.block += x * main_.rotation;
+        reference_.block += x * reference_.rotation;
+        main_.rotation *= main_.step;
+        reference_.rotation *= reference_.step;
+        ++samples_;
+        if (++inBlock_ == factor_) {
+            output = Emit();
+            return true;
+        }
+    }
+    return false;
+}
+
+void KeyingDetector::Skip(std::size_t count) {
+    samples_ += static_cast<long long>(count);
+    inBlock_ = 0;
+    main_.block = reference_.block = {};
+}
+
+KeyingDetector::Output KeyingDetector::Emit() {
+    inBlock_ = 0;
+    Output output;
+    output.mixedHz = toneHz_ + correctionHz_;
+    output.early = early_;
+    output.main = std::complex<float>(main_.block / static_cast<double>(factor_));
+    output.reference = std::complex<float>(reference_.block / static_cast<double>(factor_));
+    main_.block = reference_.block = {};
+    for (Channel* channel : {&main_, &reference_}) {
+        // Keep the oscillator on the unit circle against rounding.
+        channel->rotation /= std::abs(channel->rotation);
+    }
+    output.level = filter_.Push(output.main, output.reference);
+    const bool keyDown =
+        output.level.amplitude > EnvelopeFilter::Threshold(output.level.signal, output.level.noise);
+    if (keyDown && keyDown_) {
+        // Two averages a block apart turn by the error over one block.
+        const double turn = std::arg(filter_.Sum() * std::conj(previousSum_));
+        const double errorHz = turn * OutputRate() / (2 * std::numbers::pi);
+        correctionHz_ =
+            std::clamp(correctionHz_ + kLoopGain * errorHz, -kLargestCorrectionHz, kLargestCorrectionHz);
+        Retune();
+    }
+    keyDown_ = keyDown;
+    previousSum_ = filter_.Sum();
+    // The block's middle, then back by half the average's length.
+    output.blockPosition = static_cast<double>(samples_ - factor_) + (factor_ - 1) / 2.0;
+    output.position = output.blockPosition - (static_cast<double>(filter_.Length()) - 1) / 2 * factor_;
+    return output;
+}

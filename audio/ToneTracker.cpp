@@ -1,0 +1,238 @@
+#include "audio/ToneTracker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fftw3.h>
+#include <mutex>
+#include <numbers>
+
+namespace {
+
+constexpr double kShortSeconds = 0.15;
+constexpr double kLongSeconds = 1.0;
+// The long average must stand this far above the band's median for a tone
+// to be taken: the noise alone, averaged over a second, stays below it.
+constexpr float kFindRatio = 3.0f;
+// The short average near the expected tone must stand this far above its
+// median for a reading of the tone's frequency: less while the key is down,
+// more while it is not (or not known to be).
+constexpr float kReadRatio = 3.0f;
+constexpr float kReadRatioKeyUp = 8.0f;
+// A reading further than this many bins from the expected tone is noise.
+constexpr double kLargestStepBins = 1.5;
+// Readings far from the line this many times running restart it.
+constexpr int kMissedReadings = 8;
+constexpr double kMaxDrift = 80;
+// The drift is fitted over readings spanning at least this long.
+constexpr double kShortestFitSeconds = 0.5;
+// A stronger tone elsewhere for this long takes over.
+constexpr double kJumpSeconds = 1.5;
+
+// FFTW's planner is not thread-safe, and a decoder may run in a thread of
+// its own next to another one.
+std::mutex& PlannerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace
+
+ToneTracker::ToneTracker(double workRate)
+    : workRate_(workRate), size_(workRate < 11000 ? 512 : 1024), hop_(size_ / 2), binHz_(workRate / size_),
+      firstBin_(static_cast<int>(std::ceil(kLowestHz / binHz_))),
+      lastBin_(static_cast<int>(std::floor(kHighestHz / binHz_))), untilFrame_(size_) {
+    window_.resize(size_);
+    for (int i = 0; i < size_; ++i)
+        window_[i] = static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / size_));
+    ring_.assign(size_, 0.0f);
+    const std::size_t bins = lastBin_ - firstBin_ + 1;
+    power_.assign(bins, 0.0f);
+    shortAverage_.assign(bins, 0.0f);
+    longAverage_.assign(bins, 0.0f);
+    std::lock_guard<std::mutex> lock(PlannerMutex());
+    input_ = fftwf_alloc_real(size_);
+    fftwf_complex* output = fftwf_alloc_complex(size_ / 2 + 1);
+    output_ = output;
+    plan_ = fftwf_plan_dft_r2c_1d(size_, input_, output, FFTW_ESTIMATE);
+}
+
+ToneTracker::~ToneTracker() {
+    std::lock_guard<std::mutex> lock(PlannerMutex());
+    fftwf_destroy_plan(static_cast<fftwf_plan>(plan_));
+    fftwf_free(input_);
+    fftwf_free(output_);
+}
+
+std::size_t ToneTracker::Push(const float* samples, std::size_t count) {
+    const std::size_t take = std::min<std::size_t>(count, untilFrame_);
+    for (std::size_t i = 0; i < take; ++i) {
+        ring_[ringPosition_] = samples[i];
+        ringPosition_ = ringPosition_ + 1 == ring_.size() ? 0 : ringPosition_ + 1;
+    }
+    samplesSeen_ += static_cast<long long>(take);
+    untilFrame_ -= static_cast<int>(take);
+    frameDone_ = untilFrame_ == 0;
+    if (frameDone_) {
+        untilFrame_ = hop_;
+        frameMiddle_ = static_cast<double>(samplesSeen_) - size_ / 2.0 - 0.5;
+        AnalyseFrame();
+        Follow();
+    }
+    return take;
+}
+
+void ToneTracker::AnalyseFrame() {
+    for (int i = 0; i < size_; ++i) input_[i] = ring_[(ringPosition_ + i) % size_] * window_[i];
+    fftwf_execute(static_cast<fftwf_plan>(plan_));
+    const auto* output = static_cast<const fftwf_complex*>(output_);
+    // Scaled so that a full-scale sine reads about 0 dB.
+    const float scale = 4.0f / (static_cast<float>(size_) * static_cast<float>(size_));
+    ++frames_;
+    // Until the averages have their full length, plain means of the frames
+    // so far, so that the first frame's noise does not linger in them.
+    const float plain = 1.0f / static_cast<float>(frames_);
+    const float shortWeight = std::max(plain, static_cast<float>(hop_ / (kShortSeconds * workRate_)));
+    const float longWeight = std::max(plain, static_cast<float>(hop_ / (kLongSeconds * workRate_)));
+    for (std::size_t i = 0; i < power_.size(); ++i) {
+        const auto& bin = output[firstBin_ + i];
+        power_[i] = (bin[0] * bin[0] + bin[1] * bin[1]) * scale;
+        shortAverage_[i] += shortWeight * (power_[i] - shortAverage_[i]);
+        longAverage_[i] += longWeight * (power_[i] - longAverage_[i]);
+    }
+}
+
+float ToneTracker::Floor(const std::vector<float>& spectrum, std::vector<float>& scratch) {
+    // The median: the tone takes a few bins, the noise the rest.
+    scratch = spectrum;
+    auto middle = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
+    std::nth_element(scratch.begin(), middle, scratch.end());
+    return *middle;
+}
+
+int ToneTracker::HighestBin(const std::vector<float>& spectrum, int from, int to) const {
+    from = std::max(from, 0);
+    to = std::min(to, static_cast<int>(spectrum.size()) - 1);
+    int best = from;
+    for (int i = from; i <= to; ++i)
+        if (spectrum[i] > spectrum[best]) best = i;
+    return best;
+}
+
+double ToneTracker::PeakHz(const std::vector<float>& spectrum, int bin) const {
+    // A parabola through the logarithms of the peak and its neighbours
+    // places a Hann-windowed tone to a small part of a bin.
+    double offset = 0;
+    if (bin > 0 && bin + 1 < static_cast<int>(spectrum.size())) {
+        const double left = std::log(spectrum[bin - 1] + 1e-30);
+        const double middle = std::log(spectrum[bin] + 1e-30);
+        const double right = std::log(spectrum[bin + 1] + 1e-30);
+        const double curve = left - 2 * middle + right;
+        if (curve < 0) offset = std::clamp(0.5 * (left - right) / curve, -0.5, 0.5);
+    }
+    return (firstBin_ + bin + offset) * binHz_;
+}
+
+void ToneTracker::Follow() {
+    const double hopSeconds = hop_ / workRate_;
+    // Wait for the long average to fill before the first find.
+    if (frames_ < static_cast<long long>(kLongSeconds / hopSeconds)) return;
+    const float longFloor = Floor(longAverage_, scratch_);
+    const int strongest = HighestBin(longAverage_, 0, static_cast<int>(longAverage_.size()) - 1);
+    const bool toneSomewhere = longAverage_[strongest] > kFindRatio * longFloor;
+    if (!locked_) {
+        if (toneSomewhere) {
+            // The long average smears a drifting tone over its second; the
+            // short one near its peak tells where the tone is now.
+            locked_ = true;
+            const int reach = std::max(3, static_cast<int>(std::ceil(50 / binHz_)));
+            toneHz_ = PeakHz(shortAverage_, HighestBin(shortAverage_, strongest - reach, strongest + reach));
+            driftHzPerSecond_ = 0;
+            readingCount_ = nextReading_ = 0;
+        }
+        return;
+    }
+    // Predict, then read the short average near the prediction.
+    const double now = static_cast<double>(frames_) * hopSeconds;
+    toneHz_ += driftHzPerSecond_ * hopSeconds;
+    const int expected = static_cast<int>(std::lround(toneHz_ / binHz_)) - firstBin_;
+    const int reach = std::max(2, static_cast<int>(std::ceil(40 / binHz_)));
+    const int near = HighestBin(shortAverage_, expected - reach, expected + reach);
+    const float ratio = keyDown_ ? kReadRatio : kReadRatioKeyUp;
+    if (shortAverage_[near] > ratio * Floor(shortAverage_, scratch_)) {
+        // The short average stands for a moment its own time and half a
+        // frame back.
+        const double shortWeight = hop_ / (kShortSeconds * workRate_);
+        const double lagSeconds = (1 - shortWeight) / shortWeight * hopSeconds + size_ / 2.0 / workRate_;
+        const double reading = PeakHz(shortAverage_, near);
+        const double predicted = toneHz_ - driftHzPerSecond_ * lagSeconds;
+        // Until the drift is fitted, the prediction may be off by more.
+        const double largestStep = (fitted_ ? 1 : 2) * kLargestStepBins * binHz_;
+        if (std::abs(reading - predicted) > largestStep && ++missedReadings_ > kMissedReadings) {
+            // Clear readings far from the line for a while: the line has
+            // lost the tone; start it again from the readings.
+            readingCount_ = nextReading_ = 0;
+            missedReadings_ = 0;
+        }
+        if (readingCount_ == 0 || std::abs(reading - predicted) <= largestStep) {
+            missedReadings_ = 0;
+            readings_[nextReading_] = {now - lagSeconds, reading};
+            nextReading_ = (nextReading_ + 1) % readings_.size();
+            readingCount_ = std::min(readingCount_ + 1, readings_.size());
+            Fit(now);
+        }
+    }
+    toneHz_ = std::clamp(toneHz_, kLowestHz, kHighestHz);
+    // A much stronger tone elsewhere for a while: the beacon is there.
+    const int here = std::clamp(expected, 0, static_cast<int>(longAverage_.size()) - 1);
+    const bool elsewhere = toneSomewhere && std::abs(strongest - here) > reach &&
+                           longAverage_[strongest] > 3 * longAverage_[here];
+    elsewhereFrames_ = elsewhere ? elsewhereFrames_ + 1 : 0;
+    if (elsewhereFrames_ * hopSeconds > kJumpSeconds) {
+        toneHz_ = PeakHz(longAverage_, strongest);
+        driftHzPerSecond_ = 0;
+        elsewhereFrames_ = 0;
+        readingCount_ = nextReading_ = 0;
+    }
+}
+
+void ToneTracker::Fit(double now) {
+    // A straight line through the recent readings (least squares): a
+    // Doppler drift is straight over seconds, and the line carries the tone
+    // across the pauses at its rate where a filter would wander with noise.
+    const double count = static_cast<double>(readingCount_);
+    double meanTime = 0, meanHz = 0;
+    double first = now, last = -1e300;
+    for (std::size_t i = 0; i < readingCount_; ++i) {
+        meanTime += readings_[i].seconds;
+        meanHz += readings_[i].hz;
+        first = std::min(first, readings_[i].seconds);
+        last = std::max(last, readings_[i].seconds);
+    }
+    meanTime /= count;
+    meanHz /= count;
+    double slope = 0;
+    fitted_ = last - first >= kShortestFitSeconds;
+    if (!fitted_) {
+        // Too short for a drift: the latest reading.
+        const Reading& latest = readings_[(nextReading_ + readings_.size() - 1) % readings_.size()];
+        driftHzPerSecond_ = 0;
+        toneHz_ = latest.hz;
+        return;
+    }
+    {
+        double covariance = 0, variance = 0;
+        for (std::size_t i = 0; i < readingCount_; ++i) {
+            const double dt = readings_[i].seconds - meanTime;
+            covariance += dt * (readings_[i].hz - meanHz);
+            variance += dt * dt;
+        }
+        slope = std::clamp(covariance / variance, -kMaxDrift, kMaxDrift);
+    }
+    driftHzPerSecond_ = slope;
+    toneHz_ = meanHz + slope * (now - meanTime);
+}
+
+void ToneTracker::BandPowerDb(std::vector<float>& out) const {
+    out.resize(power_.size());
+    for (std::size_t i = 0; i < power_.size(); ++i) out[i] = 10.0f * std::log10(power_[i] + 1e-20f);
+}

@@ -1,0 +1,13 @@
+#include "frame/DecodeLine.h"
+
+#include "frame/FrameFormat.h"
+#include "frame/Module1.h"
+
+LineKind DecodeLine(Module1& store, QStringView line) {
+    store.CurrentLine = FrameFormat::Normalize(line);
+    if (!FrameFormat::IsFrameLine(store.CurrentLine)) return LineKind::NotAFrame;
+    if (store.BeaconCount >= Module1::kCapacity) return LineKind::PassedOver;
+    ++store.BeaconCount;
+    store.Beacon(store.BeaconCount) = FrameFormat::Decode(store.CurrentLine);
+    return LineKind::Stored;
+}

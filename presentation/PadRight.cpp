@@ -1,6 +1,0 @@
-#include "presentation/PadRight.h"
-
-QString PadRight(const QString& text, int width) {
-    const qsizetype missing = width - text.size();
-    return missing > 0 ? text + QString(missing, u' ') : text;
-}

@@ -1,0 +1,184 @@
+// ChartPlot's drawing: the frame axis and its grid, the panels with their
+// value scales, series and legends, the status lanes, and the marker.
+#include "window/chart/ChartPlot.h"
+
+#include "frame/ChannelTable.h"
+#include "platform/NumberText.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// One colour a channel, in table order, told apart on white and in print.
+constexpr QRgb kChannelColours[ChannelTable::kCount] = {
+    0x1f77b4, 0xd62728, 0x2ca02c, 0x9467bd, 0xff7f0e, 0x8c564b,
+    0xe377c2, 0x17becf, 0xbcbd22, 0x7f7f7f, 0x393b79,
+};
+// Cell colours for a lane's states in case order, light enough for black
+// text; the "???" state, always the last, is drawn in kUnknownState.
+constexpr QRgb kStateColours[] = {0xa6cee3, 0xfdbf6f, 0xb2df8a, 0xcab2d6,
+                                  0xfff799, 0x9fd8d3, 0xf4c2d7, 0xd9d9d9};
+constexpr QRgb kUnknownState = 0xfb6a6a;
+constexpr QRgb kFrameColour = 0xb0b0b0;
+constexpr QRgb kGridColour = 0xe6e6e6;
+
+// Series points are drawn as dots while no more than this many are in view.
+constexpr int kMaxMarkedPoints = 40;
+
+QColor StateColour(const StatusLane& lane, int state) {
+    if (state < 0 || state == lane.states.size() - 1) return QColor::fromRgb(kUnknownState);
+    return QColor::fromRgb(kStateColours[static_cast<std::size_t>(state) % std::size(kStateColours)]);
+}
+
+}  // namespace
+
+void ChartPlot::Paint(QPainter& painter, QSize size) const {
+    const Layout layout = LayoutFor(size);
+    painter.save();
+    painter.setFont(font_);
+    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
+    PaintAxis(painter, layout);
+    for (int i = 0; i < panels_.size(); ++i) PaintPanel(painter, layout, i);
+    if (lanesShown_) PaintLanes(painter, layout);
+    if (marker_ >= 1 && marker_ <= axis_.Count()) {
+        const double x = ToPixel(axis_.X(marker_), layout);
+        if (x >= layout.plot.left() && x <= layout.plot.right()) {
+            painter.setPen(QPen(QColor::fromRgb(kMarkerColour), 2));
+            painter.drawLine(QPointF(x, layout.plot.top()), QPointF(x, layout.plot.bottom()));
+        }
+    }
+    painter.restore();
+}
+
+// Tick labels under the lowest part, and a grid line at each tick through
+// every panel and lane so a frame can be followed from top to bottom.
+void ChartPlot::PaintAxis(QPainter& painter, const Layout& layout) const {
+    const QFontMetricsF metrics(font_);
+    const QString widest =
+        axis_.IsTime() ? QStringLiteral("00:00:00") : axis_.FrameText(axis_.Count()) + QStringLiteral("0");
+    const int maxTicks = static_cast<int>(layout.plot.width() / (metrics.horizontalAdvance(widest) + 16));
+    painter.setPen(Qt::black);
+    const QRectF caption(0, layout.axisTop, layout.plot.left() - 6, metrics.height() + 6);
+    painter.drawText(caption, Qt::AlignRight | Qt::AlignVCenter,
+                     axis_.IsTime() ? QStringLiteral("UTC") : QStringLiteral("Frame"));
+    for (const FrameAxis::Tick& tick : axis_.Ticks(viewLow_, viewHigh_, std::max(maxTicks, 1))) {
+        const double x = ToPixel(tick.x, layout);
+        painter.setPen(QColor::fromRgb(kGridColour));
+        painter.drawLine(QPointF(x, layout.plot.top()), QPointF(x, layout.plot.bottom()));
+        painter.setPen(Qt::black);
+        const double width = metrics.horizontalAdvance(tick.label);
+        painter.drawText(QRectF(x - width / 2 - 2, layout.axisTop, width + 4, metrics.height() + 6),
+                         Qt::AlignCenter, tick.label);
+    }
+}
+
+void ChartPlot::PaintPanel(QPainter& painter, const Layout& layout, int i) const {
+    const QRectF& rect = layout.panels[i];
+    const QRectF values = ValueRect(layout, i);
+    const NiceScale scale = PanelScale(i);
+    const QFontMetricsF metrics(font_);
+    // Value grid and labels.
+    for (int t = 0; t < scale.ticks; ++t) {
+        const double value = scale.low + (scale.high - scale.low) * t / std::max(scale.ticks - 1, 1);
+        const double y = values.bottom() - values.height() * t / std::max(scale.ticks - 1, 1);
+        painter.setPen(QColor::fromRgb(kGridColour));
+        painter.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
+        painter.setPen(Qt::black);
+        // The end labels are kept inside the panel's height, clear of the
+        // neighbouring panels' labels.
+        const double top = std::clamp(y - metrics.height() / 2, rect.top(), rect.bottom() - metrics.height());
+        painter.drawText(QRectF(0, top, rect.left() - 6, metrics.height()), Qt::AlignRight | Qt::AlignVCenter,
+                         NumberText::GeneralNumberText(value, separator_));
+    }
+    painter.setPen(QColor::fromRgb(kFrameColour));
+    painter.drawRect(rect);
+
+    // Only the frames in view, and one beyond either side so the line runs
+    // to the border; a value that is no number breaks the line.
+    const int from = std::max(1, axis_.NearestSlot(viewLow_) - 1);
+    const int to = std::min(axis_.Count(), axis_.NearestSlot(viewHigh_) + 1);
+    const bool dots = to - from + 1 <= kMaxMarkedPoints;
+    painter.save();
+    painter.setClipRect(rect);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const int k : panels_[i].channels) {
+        const QColor colour = QColor::fromRgb(kChannelColours[static_cast<std::size_t>(k)]);
+        // Polylines rather than one path: Qt's raster engine draws thin
+        // polylines on its fast path, a stroked path it fills as a shape.
+        painter.setPen(QPen(colour, 1));
+        painter.setBrush(colour);
+        QPolygonF line;
+        for (int slot = from; slot <= to + 1; ++slot) {
+            if (slot <= to && std::isfinite(Value(k, slot))) {
+                line.append(PointIn(layout, i, k, slot));
+                continue;
+            }
+            painter.drawPolyline(line);
+            if (dots)
+                for (const QPointF& point : line) painter.drawEllipse(point, 2.5, 2.5);
+            line.clear();
+        }
+    }
+    painter.restore();
+
+    // Legend: each series' name in its colour, the unit once at the end.
+    const QString& unit = panels_[i].unit;
+    double x = rect.left() + 6;
+    const double y = rect.top() + 3;
+    for (const int k : panels_[i].channels) {
+        const QString name = ChannelTable::kChannels[static_cast<std::size_t>(k)].name.trimmed().toString();
+        const double width = metrics.horizontalAdvance(name);
+        painter.fillRect(QRectF(x - 2, y, width + 4, metrics.height()), QColor(255, 255, 255, 210));
+        painter.setPen(QColor::fromRgb(kChannelColours[static_cast<std::size_t>(k)]));
+        painter.drawText(QPointF(x, y + metrics.ascent()), name);
+        x += width + 12;
+    }
+    if (!unit.isEmpty()) {
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(x, y + metrics.ascent()), u'[' + unit + u']');
+    }
+}
+
+void ChartPlot::PaintLanes(QPainter& painter, const Layout& layout) const {
+    const QFontMetricsF metrics(font_);
+    // A frame's cell reaches halfway to its neighbours, and to the axis's ends
+    // for the first and last, so the lanes tile the axis without gaps.
+    const auto leftEdge = [this](int slot) {
+        return slot <= 1 ? axis_.Low() : (axis_.X(slot - 1) + axis_.X(slot)) / 2;
+    };
+    const auto rightEdge = [this](int slot) {
+        return slot >= axis_.Count() ? axis_.High() : (axis_.X(slot) + axis_.X(slot + 1)) / 2;
+    };
+    for (int j = 0; j < StatusTable::kCount; ++j) {
+        const StatusLane& lane = lanes_[static_cast<std::size_t>(j)];
+        const QRectF row(layout.lanes.left(), layout.lanes.top() + j * layout.laneHeight,
+                         layout.lanes.width(), layout.laneHeight);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(0, row.top(), row.left() - 6, row.height()),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         metrics.elidedText(lane.name, Qt::ElideRight, row.left() - 6));
+        painter.save();
+        painter.setClipRect(row);
+        for (const StatusRun& run : lane.runs) {
+            const double left = std::max(ToPixel(leftEdge(run.first), layout), row.left());
+            const double right = std::min(ToPixel(rightEdge(run.last), layout), row.right());
+            if (right <= left) continue;
+            const QRectF cell(left, row.top() + 1, right - left, row.height() - 2);
+            painter.fillRect(cell, StateColour(lane, run.state));
+            const QString text = lane.states.value(run.state);
+            // The state's text where the run is wide enough; else the tooltip
+            // gives it.
+            if (metrics.horizontalAdvance(text) + 6 <= cell.width()) {
+                painter.setPen(Qt::black);
+                painter.drawText(cell, Qt::AlignCenter, text);
+            }
+        }
+        painter.restore();
+    }
+    painter.setPen(QColor::fromRgb(kFrameColour));
+    painter.drawRect(layout.lanes);
+}

@@ -50,6 +50,8 @@ public:
     // The log's name: for a growing log once Open() succeeded, for a whole
     // file once Finish() did; empty before.
     const QString& Path() const { return path_; }
+    // The time the lines are timed from.
+    const QDateTime& Start() const { return start_; }
     qint64 Lines() const { return lines_; }
     const QString& ErrorString() const { return error_; }
 

@@ -10,6 +10,7 @@
 #include "window/mainwindow/Form1.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -115,6 +116,28 @@ TEST_F(Form1ListenTest, HeardFrameGoesIntoANewLogThatTheWindowFollows) {
     EXPECT_EQ(QFileInfo(suggested).absolutePath(), QFileInfo(dir.Path()).absoluteFilePath());
     EXPECT_FALSE(form.MenuToolsListen->isChecked());
     EXPECT_EQ(Files(), (QStringList{"listen-2.txt", "listen.txt"}));
+}
+
+// Listening hands the lines it writes to the window itself: with Follow log's
+// watching of files switched off, the frame heard still shows, numbered and
+// timed as its line in the log, and Follow log reads as on.
+TEST_F(Form1ListenTest, HeardFrameShowsWithoutTheLogBeingWatched) {
+    form.FollowWatch = {.notify = false, .pollMs = 0};
+    chosen = dir.FilePath(QStringLiteral("listen.txt"));
+    form.MenuToolsListen->trigger();
+    ASSERT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store.BeaconCount == 1; }, kWaitMs));
+    EXPECT_TRUE(form.MenuToolsFollow->isChecked());
+    form.MenuToolsListen->trigger();
+
+    const QByteArray log = FileBytes(chosen);
+    ASSERT_TRUE(kFrameLine.match(QString::fromLatin1(log)).hasMatch()) << log.toStdString();
+    const QDateTime stamp = QDateTime::fromString(QString::fromLatin1(log.left(24)), Qt::ISODateWithMs);
+    ASSERT_TRUE(stamp.isValid());
+    ASSERT_TRUE(store.HasOrigins);
+    EXPECT_EQ(store.Origin(1), (FrameOrigin{.number = 1, .line = 1, .time = stamp}));
+    EXPECT_EQ(form.Text2->text(), QStringLiteral("#1 / 1   ") + stamp.toString(u"HH:mm:ss") + u'Z');
+    EXPECT_EQ(form.Text6->text(), "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60");
 }
 
 // The first time, before any listening, the dialog starts where the operator

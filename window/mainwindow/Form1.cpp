@@ -119,8 +119,10 @@ Form1::Form1(Module1& store, QChar decimalSeparator, QWidget* parent)
 // Out of line, where Info is complete: the launcher holds a QPointer<Info>.
 // The chart window goes first: it saves its place into the settings on its
 // way out, and the window's own settings go with the window's members.
-// Listening stops first, so the log gets the line at hand.
+// Listening stops first, so the log gets the line at hand; the closing window
+// takes in no more frames, that line's neither.
 Form1::~Form1() {
+    StopFollow();
     StopListening(QString());
     delete chartWindow_;
 }

@@ -2,6 +2,7 @@
 
 #include "frame/NearMiss.h"
 #include "output/NewestFrames.h"
+#include "reading/FollowHandlers.h"
 #include "reading/LogFollower.h"
 #include "reading/LogSink.h"
 #include "window/dialogs/CommonDialog.h"
@@ -108,8 +109,9 @@ public:
     // with the find-anywhere rule. Cancel writes nothing.
     void MenuToolsDecodeAudio_Click();
     // Tools > Listen to sound card (Form1Listen.cpp): on, the sound card's
-    // input is decoded live into a new log, which the window follows with the
-    // find-anywhere rule; off, listening stops and the log keeps what it got.
+    // input is decoded live into a new log, whose lines the window takes in
+    // with the find-anywhere rule as they are written; off, listening stops
+    // and the log keeps what it got.
     void MenuToolsListen_Click(bool on);
     // The open audio view of a decode or of listening; null while none is open.
     AudioView* OpenAudioView() const;
@@ -232,8 +234,16 @@ private:
     static void SetNoteLook(QLabel* note, bool warning);
     void PlainFrames();
 
+    // What the window does with the frames of the log on display as they
+    // come, whoever reads its lines: Follow log or listening.
+    FollowHandlers FollowedFrameHandlers();
     void StartFollow();
+    // The log on display is the one listening writes: the window takes its
+    // lines as listening writes them (listenFeed_), without reading the file.
+    void FollowFromListening();
     void StopFollow();
+    // Frames of the log on display are being taken in as it grows.
+    bool Following() const;
     // Puts the frames read since the last look into the store and on show.
     void ShowFollowed();
     void FollowGone(const QString& reason);
@@ -289,6 +299,9 @@ private:
     NewestFrames newest_;
     std::unique_ptr<LogSink> followSink_;
     std::unique_ptr<LogFollower> follower_;
+    // followSink_ when listening feeds it the lines of its log (and after
+    // listening has stopped, until the follow ends); null otherwise.
+    LogSink* listenFeed_ = nullptr;
     QPointer<ChartWindow> chartWindow_;
     QPointer<NearMissDialog> nearMissDialog_;
     QStringList nearMisses_;  // of the last load, as told (a bounded list)

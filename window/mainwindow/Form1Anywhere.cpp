@@ -16,7 +16,7 @@ void Form1::MenuToolsAnywhere_Click(bool) {
     // A copy: opening a log starts by forgetting the one on display.
     const QString path = followPath_;
     if (path.isEmpty()) return;
-    const bool following = follower_ && follower_->Following();
+    const bool following = Following();
     if (OpenLog(path) && following) StartFollow();
 }
 

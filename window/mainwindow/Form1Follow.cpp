@@ -40,10 +40,8 @@ void Form1::MenuToolsFollow_Click(bool on) {
     else StopFollow();
 }
 
-void Form1::StartFollow() {
-    StopFollow();
-    if (followPath_.isEmpty()) return;
-    FollowHandlers handlers{
+FollowHandlers Form1::FollowedFrameHandlers() {
+    return {
         .restarted =
             [this](LogSink::Restart why) {
                 newest_.Restart();
@@ -61,15 +59,19 @@ void Form1::StartFollow() {
             },
         .frame = [this](QStringView frameLine,
                         const FrameOrigin& origin) { newest_.Append(frameLine, origin); },
+        // Only the find-anywhere rule tells of near misses.
+        .nearMiss = [this](const NearMiss& nearMiss) { AddNearMiss(nearMiss); },
         .piece = [this] { ShowFollowed(); },
         .gone = [this](const QString& reason) { FollowGone(reason); },
     };
-    if (MenuToolsAnywhere->isChecked()) {
-        handlers.nearMiss = [this](const NearMiss& nearMiss) { AddNearMiss(nearMiss); };
-        followSink_ = std::make_unique<AnywhereFrameSink>(std::move(handlers));
-    } else {
-        followSink_ = std::make_unique<PlainFrameSink>(std::move(handlers));
-    }
+}
+
+void Form1::StartFollow() {
+    StopFollow();
+    if (followPath_.isEmpty()) return;
+    if (MenuToolsAnywhere->isChecked())
+        followSink_ = std::make_unique<AnywhereFrameSink>(FollowedFrameHandlers());
+    else followSink_ = std::make_unique<PlainFrameSink>(FollowedFrameHandlers());
     follower_ = std::make_unique<LogFollower>(followPath_, *followSink_, FollowWatch);
     // The note of frames a plain load passed over no longer holds: from now
     // on the window keeps the newest frames.
@@ -79,18 +81,34 @@ void Form1::StartFollow() {
     UpdateFollowCommand();
 }
 
+void Form1::FollowFromListening() {
+    StopFollow();
+    // The log listening writes has time stamps, which only the find-anywhere
+    // rule reads past. Its lines come from listening itself, as it writes
+    // them, so no file is watched or read back.
+    followSink_ = std::make_unique<AnywhereFrameSink>(FollowedFrameHandlers());
+    listenFeed_ = followSink_.get();
+    loadNoteText_.clear();
+    UpdateLoadNote();
+    listenFeed_->Restarted(LogSink::Restart::Start);
+    UpdateFollowCommand();
+}
+
 void Form1::StopFollow() {
     // What the window shows stays, origins and all.
     follower_.reset();
+    listenFeed_ = nullptr;
     followSink_.reset();
     newest_.Restart();
     UpdateFollowCommand();
 }
 
+bool Form1::Following() const { return listenFeed_ || (follower_ && follower_->Following()); }
+
 void Form1::UpdateFollowCommand() {
     const QSignalBlocker quiet(MenuToolsFollow);
     MenuToolsFollow->setEnabled(!followPath_.isEmpty());
-    MenuToolsFollow->setChecked(follower_ && follower_->Following());
+    MenuToolsFollow->setChecked(Following());
 }
 
 int Form1::CheckedChannel() const {
@@ -100,7 +118,7 @@ int Form1::CheckedChannel() const {
 }
 
 void Form1::ShowFollowed() {
-    if (!follower_) return;
+    if (!followSink_) return;
     const int before = HScroll1->value();
     const bool onLast = before >= store_.BeaconCount;
     const qint64 shownNumber = FrameNumber(store_, before);

@@ -1,8 +1,8 @@
 // Tools > Listen to sound card: the sound card's input decoded live into a new
-// log, which the window follows with the find-anywhere rule, so frames show
-// with their times as they are heard. The audio view shows the waterfall and
-// the text as it comes. Unchecked (or Stop in the view), listening ends; the
-// log keeps everything heard, its last line too.
+// log, whose lines the window takes in with the find-anywhere rule as they are
+// written, so frames show with their times as they are heard. The audio view
+// shows the waterfall and the text as it comes. Unchecked (or Stop in the
+// view), listening ends; the log keeps everything heard, its last line too.
 #include "window/mainwindow/Form1.h"
 
 #include "frame/Module1.h"
@@ -83,7 +83,14 @@ void Form1::MenuToolsListen_Click(bool on) {
         .line =
             [this](const CwDecoder::Line& line) {
                 if (audioView_) audioView_->EndLine();
-                if (listenLog_->AddLine(line.seconds, line.text)) return;
+                if (listenLog_->AddLine(line.seconds, line.text)) {
+                    // The window reads the line as the log has it, straight
+                    // from here rather than back from the file.
+                    const std::string written = AudioLog::Line(listenLog_->Start(), line.seconds, line.text);
+                    if (listenFeed_ && !written.empty())
+                        listenFeed_->Bytes(QByteArrayView(written), listenLog_->Lines());
+                    return;
+                }
                 // Not from inside the decoder, which is at work.
                 const QString failure =
                     QStringLiteral("Listening stopped: %1.").arg(listenLog_->ErrorString());
@@ -99,13 +106,13 @@ void Form1::MenuToolsListen_Click(bool on) {
     };
     listenSession_ = std::make_unique<ListenSession>(soundInput_->Device(), soundInput_->Format(), handlers);
 
-    // The window shows the new log and follows it as lines come.
+    // The window shows the new log and takes in its lines as they are written.
     QString note =
         QStringLiteral("Listening to %1 into %2.").arg(soundInput_->Name(), QDir::toNativeSeparators(path));
     if (taken)
         note +=
             QStringLiteral(" %1 already exists and stays as it was.").arg(QDir::toNativeSeparators(chosen));
-    if (OpenAudioLog(path)) StartFollow();
+    if (OpenAudioLog(path)) FollowFromListening();
     // Told for as long as listening goes on, whatever is loaded meanwhile.
     audioNoteText_ = note;
     UpdateLoadNote();

@@ -20,6 +20,22 @@ bool ParseFrameNumber(const QString& text, BatchOptions& options) {
     return true;
 }
 
+// The format a switch such as --json names, when it writes to standard
+// output; else null.
+const OutputFormat* StreamFormat(const QString& arg) {
+    if (!arg.startsWith(u"--")) return nullptr;
+    const OutputFormat* format = FindOutputFormat(arg.mid(2).toStdString());
+    return format && format->toStream ? format : nullptr;
+}
+
+// The format a switch such as --xlsx OUT or --xlsx=OUT names, when it writes
+// a file of its own; else null.
+const OutputFormat* FileFormat(const QString& arg) {
+    if (!arg.startsWith(u"--")) return nullptr;
+    const OutputFormat* format = FindOutputFormat(arg.mid(2).section(u'=', 0, 0).toStdString());
+    return format && !format->toStream ? format : nullptr;
+}
+
 // NAME VALUE or NAME=VALUE at args[i], for the options that take a value;
 // moves i past VALUE. An empty VALUE is an error saying what NAME needs.
 bool ParseValue(const QStringList& args, qsizetype& i, QStringView name, const char* needs, QString& value,
@@ -55,8 +71,10 @@ bool ParseValueOption(const QStringList& args, qsizetype& i, BatchOptions& optio
         return arg == name || (arg.startsWith(name) && arg.size() > name.size() && arg[name.size()] == u'=');
     };
     QString value;
-    if (is(u"--xlsx")) {
-        ParseValue(args, i, u"--xlsx", "the name of the file to write", options.xlsx, error);
+    if (const OutputFormat* format = FileFormat(arg)) {
+        const QString name = arg.section(u'=', 0, 0);
+        if (ParseValue(args, i, name, "the name of the file to write", options.outputFile, error))
+            options.format = format;
     } else if (is(u"--audio")) {
         ParseValue(args, i, u"--audio", "the recording to decode (\"-\" for standard input)", options.audio,
                    error);
@@ -127,9 +145,9 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
             options.version = true;
         } else if (!onlyFiles && arg == u"--follow") {
             options.follow = true;
-        } else if (!onlyFiles && (arg == u"--csv" || arg == u"--json" || arg == u"--report")) {
+        } else if (const OutputFormat* format = StreamFormat(arg); !onlyFiles && format) {
             if (!takeOutput(arg)) return options;
-            options.format = arg == u"--csv" ? Format::Csv : arg == u"--json" ? Format::Json : Format::Report;
+            options.format = format;
         } else if (!onlyFiles && arg == u"--anywhere") {
             options.anywhere = true;
         } else if (!onlyFiles && (arg == u"--frame" || arg.startsWith(u"--frame="))) {
@@ -149,7 +167,7 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
             }
         } else if (!onlyFiles && ParseValueOption(args, i, options, error)) {
             if (!error.isEmpty()) return options;
-            if (arg.startsWith(u"--xlsx") && !takeOutput(QStringLiteral("--xlsx"))) return options;
+            if (FileFormat(arg) && !takeOutput(arg.section(u'=', 0, 0))) return options;
             if (arg.startsWith(u"--channels")) haveChannels = true;
         } else if (!onlyFiles && arg.startsWith(u'-') && arg != u"-") {
             error = QStringLiteral("unknown option %1").arg(arg);
@@ -169,8 +187,9 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
     }
     if (const QString conflict = AudioConflict(options, haveFile, haveChannels); !conflict.isEmpty()) {
         error = conflict;
-    } else if (!options.xlsx.isEmpty() && options.follow) {
-        error = QStringLiteral("--xlsx and --follow exclude each other");
+    } else if (!options.outputFile.isEmpty() && options.follow) {
+        error = QStringLiteral("--%1 and --follow exclude each other")
+                    .arg(QLatin1String(options.format->name.data(), qsizetype(options.format->name.size())));
     } else if (options.follow && (options.frame || options.frameBeyondRange)) {
         error = QStringLiteral("--follow and --frame exclude each other");
     } else if (options.follow && (options.file.isEmpty() || options.file == u"-")) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/OutputFormats.h"
 #include "pipeline/RoadOptions.h"
 
 #include <QString>
@@ -12,14 +13,15 @@
 //   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--frame N] --audio FILE
 //   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--frame N] --audio - --rate N [--channels N]
 struct BatchOptions : RoadOptions {
-    enum class Format { Csv, Json, Report };
-
-    Format format = Format::Csv;
+    // The output format (a row of OutputFormats): CSV unless a switch names
+    // another.
+    const OutputFormat* format = FindOutputFormat("csv");
     QString file;  // not given (empty) or "-": standard input
     // Go on reading FILE as it grows (a file by name only, not with --frame).
     bool follow = false;
-    // Write the frames into this .xlsx file instead of standard output.
-    QString xlsx;
+    // A format that is a file of its own (--xlsx OUT): the file to write
+    // instead of standard output.
+    QString outputFile;
     // Decode this recording into a log beside it, then read that log as
     // --anywhere does; "-" for raw PCM on standard input.
     QString audio;

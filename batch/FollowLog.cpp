@@ -2,31 +2,49 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/Complain.h"
-#include "output/CsvWriter.h"
-#include "output/JsonWriter.h"
-#include "output/ReportWriter.h"
+#include "output/ByteOutput.h"
+#include "pipeline/FrameRoad.h"
 #include "platform/EndSignals.h"
 #include "platform/NumberText.h"
-#include "platform/WriteAll.h"
-#include "reading/AnywhereFrameSink.h"
 #include "reading/LogFollower.h"
-#include "reading/PlainFrameSink.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
 // Output goes out in writes of whole rows (or objects, or report blocks), each
-// of about this size at most. No row is split between two writes, as the C
-// library's buffer would split it, so a run ended between two writes, by
-// SIGKILL too, leaves whole rows only.
+// of about this size at most, and after every piece of lines the follower
+// hands over, as soon as its frames are decoded.
 constexpr std::size_t kWriteBlock = 1 << 16;
+
+// The frames of the followed log to the output; near misses and restarts are
+// told on standard error between the rows, each as soon as it is known.
+class FollowSink : public FrameSink {
+public:
+    FollowSink(FrameOutput& output, ByteOutput& out, const QString& file)
+        : output_(output), out_(out), file_(file) {}
+
+    void Frame(const FrameRecord& frame) override { output_.Frame(frame); }
+    void Piece() override { output_.Piece(); }
+    void Missed(const NearMiss& nearMiss) override {
+        out_.Flush();
+        Complain(nearMiss.Text());
+    }
+    void Restarted(Restart why) override {
+        if (why == Restart::Start) return;
+        out_.Flush();
+        Complain(LogFollower::RestartNote(file_, why));
+    }
+
+private:
+    FrameOutput& output_;
+    ByteOutput& out_;
+    const QString& file_;
+};
 
 }  // namespace
 
@@ -44,80 +62,34 @@ int FollowLog(const BatchOptions& options) {
     QSocketNotifier signalled(EndSignalDescriptor(), QSocketNotifier::Read);
     QObject::connect(&signalled, &QSocketNotifier::activated, &app, [&] { app.exit(0); });
 
-    const bool report = options.format == BatchOptions::Format::Report;
-    const bool json = options.format == BatchOptions::Format::Json;
-    CsvWriter csv;
-    std::optional<ReportWriter> reports;
-    if (report) reports.emplace(NumberText::UserDecimalSeparator());
-    std::vector<char> out;
-    std::size_t used = 0;
     std::optional<int> result;  // set when the run is to end
     const auto finish = [&](int status) {
         if (!result) result = status;
         app.exit(*result);
     };
-    const auto flush = [&] {
-        const bool ok = result || WriteAll(STDOUT_FILENO, out.data(), used);
-        used = 0;
-        if (!ok) {
-            Complain(QStringLiteral("cannot write the output"));
-            finish(1);
-        }
-    };
-
-    FollowHandlers handlers{
-        .restarted =
-            [&](LogSink::Restart why) {
-                if (why == LogSink::Restart::Start) return;
-                flush();
-                Complain(LogFollower::RestartNote(options.file, why));
-            },
-        .frame =
-            [&](QStringView frameLine, const FrameOrigin& origin) {
-                out.resize(std::max(out.size(), used + CsvWriter::kMaxOrigin + CsvWriter::kMaxRow +
-                                                    ReportWriter::kMaxReport + JsonWriter::kMaxObject));
-                char* at = out.data() + used;
-                if (report) at = reports->AppendReport(at, frameLine);
-                else if (json)
-                    at = JsonWriter::AppendObject(at, static_cast<std::uint64_t>(origin.number), frameLine,
-                                                  origin.line, origin.time);
-                else
-                    at = csv.AppendRow(CsvWriter::AppendOrigin(at, origin),
-                                       static_cast<std::uint64_t>(origin.number), frameLine);
-                used = static_cast<std::size_t>(at - out.data());
-                if (used >= kWriteBlock) flush();
-            },
-        // Every piece of lines goes out as soon as it is decoded.
-        .piece = [&] { flush(); },
-        .gone =
-            [&](const QString& reason) {
-                flush();
-                Complain(QStringLiteral("stopped following %1: %2").arg(options.file, reason));
-                finish(1);
-            },
-    };
-    // Near misses are told between the rows, each as soon as it is known.
-    if (options.anywhere)
-        handlers.nearMiss = [&](const NearMiss& nearMiss) {
-            flush();
-            Complain(nearMiss.Text());
-        };
-    std::unique_ptr<LogSink> sink;
-    if (options.anywhere) sink = std::make_unique<AnywhereFrameSink>(std::move(handlers));
-    else sink = std::make_unique<PlainFrameSink>(std::move(handlers));
-
-    // The header goes out with the first rows, or alone once the log is open.
-    if (!report && !json) {
-        const std::string header = CsvWriter::OriginHeader();
-        out.assign(header.begin(), header.end());
-        used = out.size();
-    }
-    LogFollower follower(options.file, *sink, {});
+    ByteOutput out(STDOUT_FILENO, kWriteBlock, [&] {
+        Complain(QStringLiteral("cannot write the output"));
+        finish(1);
+    });
+    // Every row of a followed log carries its time and line. The header goes
+    // out with the first rows, or alone once the log is open.
+    FrameOutput::Choice choice;
+    choice.origins = true;
+    choice.decimalSeparator = NumberText::UserDecimalSeparator();
+    const std::unique_ptr<FrameOutput> output = options.format->toStream(out, choice);
+    FollowSink sink(*output, out, options.file);
+    const FrameRoad road(options);
+    const std::unique_ptr<LogSink> reader = road.Follower(sink, [&](const QString& reason) {
+        out.Flush();
+        Complain(QStringLiteral("stopped following %1: %2").arg(options.file, reason));
+        finish(1);
+    });
+    LogFollower follower(options.file, *reader, {});
     if (const QString error = follower.Start(); !error.isEmpty()) {
         Complain(QStringLiteral("cannot read %1: %2").arg(options.file, error));
         return 1;
     }
-    flush();
+    out.Flush();
     if (result) return *result;
     return app.exec();
 }

@@ -9,7 +9,8 @@
 #include "frame/Module1.h"
 #include "output/NewestFrames.h"
 #include "reading/LogFollower.h"
-#include "reading/PlainFrameSink.h"
+#include "reading/PlainFollowReader.h"
+#include "tests/support/FrameCalls.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,12 +36,10 @@ std::vector<double> Measure(LogFollower::Watch watch, int writes) {
 
     Module1 store;
     NewestFrames newest;
-    PlainFrameSink sink(FollowHandlers{
-        .restarted = [&](LogSink::Restart) { newest.Restart(); },
-        .frame = [&](QStringView line, const FrameOrigin& origin) { newest.Append(line, origin); },
-        .piece = [&] { newest.Commit(store); },
-        .gone = {},
-    });
+    FrameCalls calls([&](QStringView line, const FrameOrigin& origin) { newest.Append(line, origin); });
+    calls.restarted = [&](LogSink::Restart) { newest.Restart(); };
+    calls.piece = [&] { newest.Commit(store); };
+    PlainFollowReader sink(calls, {});
     LogFollower follower(path, sink, watch);
     if (!follower.Start().isEmpty()) return {};
 

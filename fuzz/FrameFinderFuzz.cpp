@@ -7,14 +7,15 @@
 //    no more events held than kMaxPendingEvents.
 // 3. The same log with each line made UTF-8 as the line rule reads it gives
 //    the same (unless a line was so long that it was judged in parts).
-// 4. LoadLogAnywhere fills the store from the same frames.
+// 4. LoadLog by the find-anywhere rule fills the store from the same frames.
 
 #include "frame/FrameFormat.h"
 #include "frame/Module1.h"
-#include "pipeline/LoadLogAnywhere.h"
+#include "pipeline/LoadLog.h"
 #include "platform/Windows1252.h"
 #include "reading/FrameFinder.h"
 #include "reading/Utf8Check.h"
+#include "tests/support/FrameCalls.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -49,11 +50,11 @@ struct Outcome {
 Outcome Find(const QByteArray& bytes, qsizetype step, qsizetype span) {
     static FrameFinder finder;  // reused: each Begin must start afresh
     Outcome outcome;
-    FrameFinder::Handlers handlers;
-    handlers.onFrame = [&](QStringView frame, const FrameOrigin& origin) {
+    FrameCalls handlers;
+    handlers.frame = [&](QStringView frame, const FrameOrigin& origin) {
         outcome.events.push_back({true, frame.toString(), origin});
     };
-    handlers.onNearMiss = [&](const NearMiss& nearMiss) {
+    handlers.missed = [&](const NearMiss& nearMiss) {
         if (nearMiss.line < 1) Fail("near miss without a line");
         if (nearMiss.kind == NearMiss::Kind::Short && (nearMiss.count < 0 || nearMiss.count >= 26))
             Fail("short near miss with 26 characters or more");
@@ -129,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     Module1 store;
-    const LoadResult result = LoadLogAnywhere(store, buffer, QStringLiteral("fuzz.info"));
+    const LoadResult result = LoadLog(store, buffer, QStringLiteral("fuzz.info"), FrameRule::Anywhere);
     if (!result.ok()) Fail("loader reported an error");
     const auto frames = static_cast<qint64>(
         std::count_if(whole.events.begin(), whole.events.end(), [](const Event& e) { return e.frame; }));

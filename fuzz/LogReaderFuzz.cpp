@@ -13,6 +13,7 @@
 #include "platform/Windows1252.h"
 #include "reading/LogParts.h"
 #include "reading/LogScanner.h"
+#include "tests/support/FrameCalls.h"
 #include "tests/support/TrickleDevice.h"
 
 #include <QBuffer>
@@ -125,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One scanner for all runs: its megabyte buffer is made once, and every
     // run checks that a scan starts afresh.
     static LogScanner scanner;
-    if (!scanner.Scan(trickle, [&](QStringView line) { scanned.push_back(line.toString()); }))
+    if (!scanner.Scan(trickle,
+                      FrameCalls([&](QStringView line) { scanned.push_back(line.toString()); }).AsSink()))
         Fail("scanner reported a read error");
     if (scanned != expected) {
         for (const QString& line : scanned) std::fprintf(stderr, "scanner: %s\n", qUtf8Printable(line));
@@ -140,10 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t stopAt = 1 + size % expected.size();
         std::vector<QString> upTo;
         TrickleDevice again(bytes, 1 + static_cast<qint64>(size % 7));
-        if (!scanner.Scan(again, [&](QStringView line) {
-                upTo.push_back(line.toString());
-                if (upTo.size() == stopAt) scanner.Stop();
-            }))
+        if (!scanner.Scan(again, FrameCalls([&](QStringView line) {
+                                     upTo.push_back(line.toString());
+                                     if (upTo.size() == stopAt) scanner.Stop();
+                                 }).AsSink()))
             Fail("scanner reported a read error");
         if (upTo !=
             std::vector<QString>(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(stopAt)))

@@ -1,9 +1,8 @@
 #include "pipeline/LoadLog.h"
 
-#include "frame/DecodeLine.h"
 #include "frame/Module1.h"
+#include "output/StoreSink.h"
 #include "reading/LogParts.h"
-#include "reading/LogScanner.h"
 
 #include <QFile>
 #include <cerrno>
@@ -37,34 +36,35 @@ std::optional<LogParts::Result> ScanInParts(QIODevice& log) {
 
 }  // namespace
 
-LoadResult LoadLog(Module1& store, QIODevice& log, const QString& infoPath) {
+LoadResult LoadLog(Module1& store, QIODevice& log, const QString& infoPath, FrameRule rule) {
     LoadResult result;
     // Decode into a copy so that a read error half-way leaves the store as it was.
     Module1 loaded = store;
     loaded.InfoPath = infoPath;
-    loaded.BeaconCount = 0;
-    loaded.HasOrigins = false;  // the slots are the frames' numbers again
-    if (const auto parts = ScanInParts(log)) {
+    StoreSink sink(loaded, rule == FrameRule::Anywhere);
+    // A large log file read by the plain rule is read in parts side by side.
+    if (const auto parts = rule == FrameRule::Plain ? ScanInParts(log) : std::nullopt) {
         if (!parts->error.isEmpty()) {
             result.error = parts->error;
             return result;
         }
-        for (const QString& frameLine : parts->first) DecodeLine(loaded, frameLine);
+        FrameOrigin origin;
+        for (const QString& frameLine : parts->first) {
+            ++origin.number;
+            sink.Frame({frameLine, origin});
+        }
         result.passedOver = static_cast<int>(parts->frames - qint64(parts->first.size()));
         store = std::move(loaded);
         return result;
     }
-    LogScanner scanner;
-    const bool read = scanner.Scan(log, [&](QStringView frameLine) {
-        // Past the store's capacity frames are only counted.
-        if (loaded.BeaconCount < Module1::kCapacity) DecodeLine(loaded, frameLine);
-        else ++result.passedOver;
-    });
-    if (!read) {
-        result.error = scanner.ErrorString();
-        result.passedOver = 0;
+    FrameReader reader(rule);
+    if (!reader.Read(log, sink)) {
+        result.error = reader.ErrorString();
         return result;
     }
+    result.passedOver = sink.PassedOver();
+    result.nearMisses = sink.NearMisses();
+    result.nearMissCount = sink.NearMissCount();
     store = std::move(loaded);
     return result;
 }

@@ -1,14 +1,20 @@
 #pragma once
 
 #include "pipeline/LoadResult.h"
+#include "reading/FrameReader.h"
 
 #include <QIODevice>
 #include <QString>
 
 class Module1;
 
-// The reading half of LoadLogFile, on any open device: decodes every frame line
-// of `log` into the store and sets InfoPath to `infoPath`. Writes no file, so
-// the same path can be driven from memory (the fuzz targets do).
+// The reading half of LoadLogFile, on any open device: decodes the first 200
+// frames of `log`, found by `rule`, into the store (StoreSink), counts the
+// rest as passed over, and sets InfoPath to `infoPath`. The find-anywhere
+// rule also sets each filled slot's Origin (number, line, time) and
+// HasOrigins, and its near misses come back in the result (the first
+// LoadResult::kMaxNearMisses, and their total). Writes no file, so the same
+// path can be driven from memory (the fuzz targets do).
 // When reading fails half-way the store is left exactly as it was.
-LoadResult LoadLog(Module1& store, QIODevice& log, const QString& infoPath);
+LoadResult LoadLog(Module1& store, QIODevice& log, const QString& infoPath,
+                   FrameRule rule = FrameRule::Plain);

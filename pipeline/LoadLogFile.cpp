@@ -3,8 +3,6 @@
 #include "frame/InfoPath.h"
 #include "frame/Module1.h"
 #include "pipeline/LoadLog.h"
-#include "pipeline/LoadLogAnywhere.h"
-#include "reading/FrameFinder.h"
 #include "reading/OpenLog.h"
 
 #include <QFile>
@@ -16,12 +14,13 @@ namespace {
 // count is only a hint.
 qint64 AnywhereMarkers(QFile& log) {
     if (!log.seek(0)) return 0;
-    qint64 markers = 0;
-    FrameFinder::Handlers handlers;
-    handlers.onFrame = [&markers](QStringView, const FrameOrigin&) { ++markers; };
-    handlers.onNearMiss = [&markers](const NearMiss&) { ++markers; };
-    FrameFinder finder;
-    return finder.Scan(log, handlers) ? markers : 0;
+    struct Markers : FrameSink {
+        qint64 count = 0;
+        void Frame(const FrameRecord&) override { ++count; }
+        void Missed(const NearMiss&) override { ++count; }
+    } markers;
+    FrameReader finder(FrameRule::Anywhere);
+    return finder.Read(log, markers) ? markers.count : 0;
 }
 
 }  // namespace
@@ -36,8 +35,7 @@ LoadResult LoadLogFile(Module1& store, const QString& path, FrameRule rule) {
     result.error = OpenRegularLog(log);
     if (!result.ok()) return result;
 
-    result = rule == FrameRule::Anywhere ? LoadLogAnywhere(store, log, InfoPathForLog(path))
-                                         : LoadLog(store, log, InfoPathForLog(path));
+    result = LoadLog(store, log, InfoPathForLog(path), rule);
     // A log without a frame line is read once more only then, so logs with
     // frames load as fast as ever.
     if (rule == FrameRule::Plain && result.ok() && store.BeaconCount == 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pipeline/LoadResult.h"
+#include "reading/FrameReader.h"
 
 #include <QString>
 
@@ -16,5 +17,4 @@ class Module1;
 // anywhere in the log with their times and near misses (LoadLogAnywhere).
 // A plain load that finds no frame line counts the markers the other rule
 // would read (LoadResult::anywhereMarkers).
-enum class FrameRule { Plain, Anywhere };
 LoadResult LoadLogFile(Module1& store, const QString& path, FrameRule rule = FrameRule::Plain);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/NearMiss.h"
+#include "output/StoreSink.h"
 
 #include <QList>
 #include <QString>
@@ -8,15 +9,14 @@
 
 // What a load tells its caller besides what it put into the store.
 struct LoadResult {
-    // The most near misses a load lists; the rest are only counted, so that a
-    // log of nothing but markers takes no more memory than any other.
-    static constexpr int kMaxNearMisses = 1000;
+    // The most near misses a load lists; the rest are only counted.
+    static constexpr int kMaxNearMisses = StoreSink::kMaxNearMisses;
 
     // Why the input could not be read; the load then changed nothing at all.
     QString error;
     // Frames found after the store was full (it keeps the first 200).
     int passedOver = 0;
-    // The find-anywhere load (LoadLogAnywhere): its first kMaxNearMisses near
+    // The find-anywhere load (LoadLog by that rule): its first kMaxNearMisses near
     // misses in the order of the log, and how many it found in all. The plain
     // loads find none.
     QList<NearMiss> nearMisses;

@@ -104,8 +104,8 @@ const Normalized& NormalizeCodePoint(char32_t codePoint, Normalized& scratch) {
 
 FrameFinder::FrameFinder() : tracks_{FrameTrack(&line_, &queues_[0]), FrameTrack(&line_, &queues_[1])} {}
 
-void FrameFinder::Begin(const Handlers& handlers) {
-    handlers_ = &handlers;
+void FrameFinder::Begin(FrameSink& frames) {
+    frames_ = &frames;
     stopped_ = false;
     mark_.Reset();
     afterCr_ = false;
@@ -147,8 +147,8 @@ void FrameFinder::Finish() {
     utf8_.Reset();
 }
 
-bool FrameFinder::Scan(QIODevice& in, const Handlers& handlers) {
-    Begin(handlers);
+bool FrameFinder::Scan(QIODevice& in, FrameSink& frames) {
+    Begin(frames);
     const qint64 capacity =
         in.isSequential() ? kChunkSize : std::clamp<qint64>(in.size() - in.pos() + 1, 16, kChunkSize);
     buffer_.resize(static_cast<std::size_t>(capacity));
@@ -378,9 +378,8 @@ void FrameFinder::Dispatch(const FrameTrack::Event& event) {
         origin.number = ++framesFound_;
         origin.line = event.where.number;
         if (event.where.hasTime) origin.time = TimeStamp::UtcFromMSecs(event.where.msecs);
-        if (handlers_->onFrame)
-            handlers_->onFrame(QStringView(event.text.data(), FrameFormat::kLength), origin);
-    } else if (handlers_->onNearMiss) {
-        handlers_->onNearMiss(NearMiss{event.kind, event.where.number, event.count, event.field});
+        frames_->Frame({QStringView(event.text.data(), FrameFormat::kLength), origin});
+    } else {
+        frames_->Missed(NearMiss{event.kind, event.where.number, event.count, event.field});
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/FrameOrigin.h"
+#include "frame/FrameSink.h"
 #include "frame/NearMiss.h"
 #include "reading/ByteOrderMark.h"
 #include "reading/FrameTrack.h"
@@ -80,31 +81,23 @@
 // began.
 class FrameFinder {
 public:
-    // Each frame, normalised (30 characters, "ZORV" first), and where it came
-    // from; valid during the call only.
-    using FrameHandler = std::function<void(QStringView frame, const FrameOrigin& origin)>;
-    using NearMissHandler = std::function<void(const NearMiss& nearMiss)>;
-    struct Handlers {
-        FrameHandler onFrame;
-        NearMissHandler onNearMiss;
-    };
-
     FrameFinder();
     FrameFinder(const FrameFinder&) = delete;
     FrameFinder& operator=(const FrameFinder&) = delete;
 
     // As LogScanner: Begin, then Feed each piece as it arrives (split
     // anywhere), then Finish to end a last line that has no end mark and the
-    // frame at hand. The handlers must stay alive until Finish.
-    void Begin(const Handlers& handlers);
+    // frame at hand. Each frame, with its number, line and time, and each
+    // near miss go to `frames`, which must stay alive until Finish.
+    void Begin(FrameSink& frames);
     void Feed(const char* data, qsizetype size);
     void Finish();
-    // Called from a handler: nothing more is read or handed over.
+    // Called from the sink: nothing more is read or handed over.
     void Stop() { stopped_ = true; }
 
     // Reads `in` to its end (or Stop). Returns false when reading fails;
     // ErrorString() then gives the reason.
-    bool Scan(QIODevice& in, const Handlers& handlers);
+    bool Scan(QIODevice& in, FrameSink& frames);
     QString ErrorString() const { return error_; }
 
     static constexpr qsizetype kChunkSize = 1 << 17;
@@ -134,7 +127,7 @@ private:
     void Dispatch(const FrameTrack::Event& event);
     FrameTrack& Main() { return tracks_[main_]; }
 
-    const Handlers* handlers_ = nullptr;
+    FrameSink* frames_ = nullptr;
     bool stopped_ = false;
     ByteOrderMark mark_;  // dropped from the start of the log
     bool afterCr_ = false;

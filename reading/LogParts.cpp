@@ -31,13 +31,22 @@ qint64 PartStart(const LogParts::ReadAt& read, qint64 size, qint64 from, QString
 // has no end: it reads on to the end of the log, as far as it has grown.
 LogParts::Result ScanPart(const LogParts::ReadAt& read, qint64 begin, qint64 end, std::size_t keep) {
     LogParts::Result part;
+    // Its first frames are kept; the rest only count.
+    class Keeper : public FrameSink {
+    public:
+        Keeper(LogParts::Result& part, std::size_t keep) : part_(part), keep_(keep) {}
+        void Frame(const FrameRecord& frame) override {
+            if (part_.first.size() < keep_) part_.first.push_back(frame.text.toString());
+            ++part_.frames;
+        }
+
+    private:
+        LogParts::Result& part_;
+        std::size_t keep_;
+    } keeper(part, keep);
     LogScanner scanner;
-    const LogScanner::FrameHandler onFrame = [&](QStringView frameLine) {
-        if (part.first.size() < keep) part.first.push_back(frameLine.toString());
-        ++part.frames;
-    };
-    if (begin == 0) scanner.Begin(onFrame);
-    else scanner.BeginAfterLineEnd(onFrame);
+    if (begin == 0) scanner.Begin(keeper);
+    else scanner.BeginAfterLineEnd(keeper);
     std::vector<char> chunk(
         static_cast<std::size_t>(std::clamp<qint64>(end - begin, 1, LogScanner::kChunkSize)));
     for (qint64 at = begin; at < end;) {

@@ -167,14 +167,14 @@ void LogScanner::EndLine(const char* lineEnd) {
             if (keptSize_ == static_cast<std::size_t>(FrameFormat::kLength)) {
                 frame_.resize(FrameFormat::kLength);
                 UpperAsciiToUtf16(kept_, reinterpret_cast<char16_t*>(frame_.data()));
-                (*onFrame_)(frame_);
+                Hand(frame_);
             }
         } else {
             const qsizetype size = static_cast<qsizetype>(keptSize_);
             const QString line =
                 utf8_.Valid() ? QString::fromUtf8(kept_, size) : Windows1252::Decode(kept_, size);
             const QString normalized = FrameFormat::Normalize(line);
-            if (FrameFormat::IsFrameLine(normalized)) (*onFrame_)(normalized);
+            if (FrameFormat::IsFrameLine(normalized)) Hand(normalized);
         }
     }
     Reset();
@@ -319,8 +319,15 @@ void LogScanner::Process(const char* p, const char* end) {
     if (countLines_) CountLinesTo(end);
 }
 
-void LogScanner::Begin(const FrameHandler& onFrame) {
-    onFrame_ = &onFrame;
+void LogScanner::Hand(QStringView frameLine) {
+    ++origin_.number;
+    origin_.line = frameLine_;
+    frames_->Frame({frameLine, origin_});
+}
+
+void LogScanner::Begin(FrameSink& frames) {
+    frames_ = &frames;
+    origin_ = FrameOrigin{};
     Reset();
     afterCr_ = false;
     stopped_ = false;
@@ -331,8 +338,8 @@ void LogScanner::Begin(const FrameHandler& onFrame) {
     error_.clear();
 }
 
-void LogScanner::BeginAfterLineEnd(const FrameHandler& onFrame) {
-    Begin(onFrame);
+void LogScanner::BeginAfterLineEnd(FrameSink& frames) {
+    Begin(frames);
     mark_.PassStart();
 }
 
@@ -346,8 +353,8 @@ void LogScanner::Finish() {
     Reset();
 }
 
-bool LogScanner::Scan(QIODevice& in, const FrameHandler& onFrame) {
-    Begin(onFrame);
+bool LogScanner::Scan(QIODevice& in, FrameSink& frames) {
+    Begin(frames);
     // A small log needs no full chunk: a file gets a buffer of its size (and a
     // byte to see its end at once), up to a chunk; a pipe always a chunk.
     const qint64 capacity =

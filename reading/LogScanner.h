@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/FrameSink.h"
 #include "frame/MarkerPrefix.h"
 #include "reading/ByteOrderMark.h"
 #include "reading/Utf8Check.h"
@@ -10,7 +11,9 @@
 #include <functional>
 #include <vector>
 
-// Reads a receiver log and hands over every frame line in it, normalised.
+// Reads a receiver log and hands every frame line in it, normalised, to a
+// FrameSink, numbered from 1 (and with its line where CountLines asks for it;
+// the plain rule reads no times).
 //
 // Lines end at CR, CR LF or LF alone; the end mark is not part of the line, the
 // last line needs none, and an end mark at the very end gives no empty line.
@@ -26,13 +29,9 @@
 // case mapping, which for ASCII gives the same result.
 class LogScanner {
 public:
-    // Receives each frame line, normalised (30 characters, "ZORV" first).
-    // Valid during the call only.
-    using FrameHandler = std::function<void(QStringView frameLine)>;
-
-    // Reads `in` to its end, or until the handler calls Stop(). Returns false
+    // Reads `in` to its end, or until the sink calls Stop(). Returns false
     // when reading fails; ErrorString() then gives the reason.
-    bool Scan(QIODevice& in, const FrameHandler& onFrame);
+    bool Scan(QIODevice& in, FrameSink& frames);
     QString ErrorString() const { return error_; }
 
     // The same reading pushed a piece at a time, for a log that is still being
@@ -40,20 +39,20 @@ public:
     // anywhere, a CR LF pair too), then Finish to end a last line that has no
     // end mark. A byte order mark at the very start is dropped, even split
     // across pieces.
-    void Begin(const FrameHandler& onFrame);
+    void Begin(FrameSink& frames);
     // Begin for a scan that starts in the middle of a log, right after a line
     // end (LogParts): no byte order mark is looked for.
-    void BeginAfterLineEnd(const FrameHandler& onFrame);
+    void BeginAfterLineEnd(FrameSink& frames);
     void Feed(const char* data, qsizetype size);
     void Finish();
-    // Called from the frame handler: the scan ends after this frame and reads
+    // Called from the sink: the scan ends after this frame and reads
     // nothing more, so a caller that has what it wants does not wait for the
     // rest of a pipe.
     void Stop() { stopped_ = true; }
 
     // Opt-in, before Begin or Scan: count the lines, so that FrameLineNumber()
-    // gives, during the frame handler, the 1-based line of the frame handed
-    // over. Off (the default) it costs one untaken branch per frame and per
+    // gives each frame its 1-based line (also FrameLineNumber(), during the
+    // sink's call). Off (the default) it costs one untaken branch per frame and per
     // piece fed: the line ends are counted only in a separate pass over each
     // piece, never in the reading itself.
     void CountLines(bool on) { countLines_ = on; }
@@ -70,10 +69,12 @@ private:
     const char* SkipNoise(const char* p, const char* end);
     const char* CollectAscii(const char* p, const char* end);
     void EndLine(const char* lineEnd = nullptr);
+    void Hand(QStringView frameLine);
     void Reset();
     void CountLinesTo(const char* p);
 
-    const FrameHandler* onFrame_ = nullptr;
+    FrameSink* frames_ = nullptr;
+    FrameOrigin origin_;  // of the frame handed over: its number, and its line
     State state_ = State::Prefix;
     MarkerPrefix prefix_;
     Utf8Check utf8_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/FrameSink.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
@@ -9,11 +11,8 @@
 // sits behind this, so the follower need not know how frames are found.
 class LogSink {
 public:
-    enum class Restart {
-        Start,      // the follow begins: the log is read from its start
-        Truncated,  // the log got shorter than what was read of it
-        Replaced,   // another file now has the log's name (log rotation)
-    };
+    // Why the log is read again from its start; told on to the frames' sink.
+    using Restart = FrameSink::Restart;
 
     virtual ~LogSink() = default;
 

@@ -21,9 +21,21 @@ struct Batch {
     int frames = 0;
 };
 
+// Hands each frame line the scanner finds to a function, on the scanning
+// thread.
+template <typename Take>
+class LineTaker : public FrameSink {
+public:
+    explicit LineTaker(Take take) : take_(std::move(take)) {}
+    void Frame(const FrameRecord& frame) override { take_(frame.text); }
+
+private:
+    Take take_;
+};
+
 }  // namespace
 
-bool ScanAhead::Scan(QIODevice& in, const LogScanner::FrameHandler& onFrame) {
+bool ScanAhead::Scan(QIODevice& in, FrameSink& frames) {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Batch*> free;
@@ -52,7 +64,7 @@ bool ScanAhead::Scan(QIODevice& in, const LogScanner::FrameHandler& onFrame) {
             changed.notify_all();
         };
         Batch* batch = take();
-        read = scanner_.Scan(in, [&](QStringView frameLine) {
+        LineTaker toBatch([&](QStringView frameLine) {
             // A copy of constant size, which the compiler makes a few moves.
             std::memcpy(batch->chars.data() + std::size_t(batch->frames) * kLength, frameLine.utf16(),
                         kLength * sizeof(char16_t));
@@ -61,6 +73,7 @@ bool ScanAhead::Scan(QIODevice& in, const LogScanner::FrameHandler& onFrame) {
                 batch = take();
             }
         });
+        read = scanner_.Scan(in, toBatch);
         pass(batch);
         {
             const std::lock_guard lock(mutex);
@@ -69,6 +82,8 @@ bool ScanAhead::Scan(QIODevice& in, const LogScanner::FrameHandler& onFrame) {
         changed.notify_all();
     });
 
+    // The frames are numbered here, in the order the scanner found them.
+    FrameOrigin origin;
     for (;;) {
         Batch* batch = nullptr;
         {
@@ -80,7 +95,8 @@ bool ScanAhead::Scan(QIODevice& in, const LogScanner::FrameHandler& onFrame) {
         }
         for (int i = 0; i < batch->frames; ++i) {
             const char16_t* chars = batch->chars.data() + std::size_t(i) * kLength;
-            onFrame(QStringView(chars, static_cast<qsizetype>(kLength)));
+            ++origin.number;
+            frames.Frame({QStringView(chars, static_cast<qsizetype>(kLength)), origin});
         }
         {
             const std::lock_guard lock(mutex);

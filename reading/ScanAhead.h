@@ -23,7 +23,7 @@ public:
     // meanwhile), calling `onFrame` here for every frame line. Returns false
     // when reading fails; ErrorString() then gives the reason, and every frame
     // read before the failure has been handed over.
-    bool Scan(QIODevice& in, const LogScanner::FrameHandler& onFrame);
+    bool Scan(QIODevice& in, FrameSink& frames);
     QString ErrorString() const { return scanner_.ErrorString(); }
 
 private:

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/support/FrameCalls.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -207,11 +209,11 @@ TEST(AudioLogTest, FrameFinderReadsTheStamps) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QStringList found;
     FrameFinder finder;
-    FrameFinder::Handlers handlers;
-    handlers.onFrame = [&](QStringView frame, const FrameOrigin& origin) {
+    FrameCalls handlers;
+    handlers.frame = [&](QStringView frame, const FrameOrigin& origin) {
         found << origin.time.toString(Qt::ISODateWithMs) + QStringLiteral(" ") + frame.toString();
     };
-    handlers.onNearMiss = [&](const NearMiss& nearMiss) { found << nearMiss.Text(); };
+    handlers.missed = [&](const NearMiss& nearMiss) { found << nearMiss.Text(); };
     ASSERT_TRUE(finder.Scan(file, handlers));
     const QStringList expected{lateStart.addMSecs(1250).toString(Qt::ISODateWithMs) +
                                    QStringLiteral(" ZORV9CC450A3B200001A2C80005E60"),

@@ -10,6 +10,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include "tests/support/FrameCalls.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,12 +47,12 @@ QString FrameText(QStringView frame, const FrameOrigin& origin) {
 Outcome Find(const QByteArray& bytes, const std::vector<qsizetype>& pieces = {}) {
     Outcome run;
     FrameFinder finder;
-    FrameFinder::Handlers handlers;
-    handlers.onFrame = [&](QStringView frame, const FrameOrigin& origin) {
+    FrameCalls handlers;
+    handlers.frame = [&](QStringView frame, const FrameOrigin& origin) {
         run.events << FrameText(frame, origin);
         ++run.frames;
     };
-    handlers.onNearMiss = [&](const NearMiss& nearMiss) {
+    handlers.missed = [&](const NearMiss& nearMiss) {
         run.events << nearMiss.Text();
         ++run.nearMisses;
     };
@@ -456,16 +458,16 @@ TEST(FrameFinderTest, CleanLogAsThePlainRule) {
         const QByteArray bytes = FileBytes(QStringLiteral(ZORV_SOURCE_DIR "/") + QLatin1String(path));
         QStringList plain;
         LogScanner scanner;
-        const LogScanner::FrameHandler onFrame = [&](QStringView line) { plain << line.toString(); };
+        FrameCalls onFrame([&](QStringView line) { plain << line.toString(); });
         scanner.Begin(onFrame);
         scanner.Feed(bytes.constData(), bytes.size());
         scanner.Finish();
         QStringList found;
         int nearMisses = 0;
         FrameFinder finder;
-        FrameFinder::Handlers handlers;
-        handlers.onFrame = [&](QStringView frame, const FrameOrigin&) { found << frame.toString(); };
-        handlers.onNearMiss = [&](const NearMiss&) { ++nearMisses; };
+        FrameCalls handlers;
+        handlers.frame = [&](QStringView frame, const FrameOrigin&) { found << frame.toString(); };
+        handlers.missed = [&](const NearMiss&) { ++nearMisses; };
         finder.Begin(handlers);
         finder.Feed(bytes.constData(), bytes.size());
         finder.Finish();
@@ -562,9 +564,9 @@ TEST(FrameFinderTest, FindsEveryFrameOfThePlainRule) {
     QStringList plain;  // "line: frame"
     LogScanner scanner;
     scanner.CountLines(true);
-    const LogScanner::FrameHandler onFrame = [&](QStringView frame) {
+    FrameCalls onFrame([&](QStringView frame) {
         plain << QStringLiteral("%1: %2").arg(scanner.FrameLineNumber()).arg(frame);
-    };
+    });
     scanner.Begin(onFrame);
     scanner.Feed(log.constData(), log.size());
     scanner.Finish();
@@ -572,8 +574,8 @@ TEST(FrameFinderTest, FindsEveryFrameOfThePlainRule) {
 
     QMap<qint64, QStringList> found;  // line: frames whose marker starts there
     FrameFinder finder;
-    FrameFinder::Handlers handlers;
-    handlers.onFrame = [&](QStringView frame, const FrameOrigin& origin) {
+    FrameCalls handlers;
+    handlers.frame = [&](QStringView frame, const FrameOrigin& origin) {
         found[origin.line] << QStringLiteral("%1: %2").arg(origin.line).arg(frame);
     };
     finder.Begin(handlers);
@@ -632,12 +634,12 @@ Outcome FeedLarge(const QByteArray& before, const QByteArray& piece, qint64 repe
     FrameFinder finder;
     std::size_t peak = 0;
     const auto sample = [&] { peak = std::max(peak, HeapInUse()); };
-    FrameFinder::Handlers handlers;
-    handlers.onFrame = [&](QStringView frame, const FrameOrigin& origin) {
+    FrameCalls handlers;
+    handlers.frame = [&](QStringView frame, const FrameOrigin& origin) {
         if (++run.frames % 1024 == 0) sample();
         if (keep && keep->size() < 16) *keep << FrameText(frame, origin);
     };
-    handlers.onNearMiss = [&](const NearMiss& nearMiss) {
+    handlers.missed = [&](const NearMiss& nearMiss) {
         if (++run.nearMisses % 1024 == 0) sample();
         if (keep && keep->size() < 16) *keep << nearMiss.Text();
     };
@@ -747,12 +749,12 @@ TEST(FrameFinderTest, ScanStopAndReadError) {
     const QByteArray log = kSpaced + "\n" + kSpaced + "\nZORV 1\n" + kSpaced + "\n";
     FrameFinder finder;
     QStringList seen;
-    FrameFinder::Handlers handlers;
-    handlers.onFrame = [&](QStringView frame, const FrameOrigin& origin) {
+    FrameCalls handlers;
+    handlers.frame = [&](QStringView frame, const FrameOrigin& origin) {
         seen << FrameText(frame, origin);
         if (origin.number == 2) finder.Stop();
     };
-    handlers.onNearMiss = [&](const NearMiss& nearMiss) { seen << nearMiss.Text(); };
+    handlers.missed = [&](const NearMiss& nearMiss) { seen << nearMiss.Text(); };
     TrickleDevice device(log, 5);
     EXPECT_TRUE(finder.Scan(device, handlers));
     EXPECT_EQ(seen, QStringList({FrameAt(1, 1), FrameAt(2, 2)}));
@@ -760,9 +762,7 @@ TEST(FrameFinderTest, ScanStopAndReadError) {
 
     // A second scan starts afresh.
     seen.clear();
-    handlers.onFrame = [&](QStringView frame, const FrameOrigin& origin) {
-        seen << FrameText(frame, origin);
-    };
+    handlers.frame = [&](QStringView frame, const FrameOrigin& origin) { seen << FrameText(frame, origin); };
     TrickleDevice again(log, 3);
     EXPECT_TRUE(finder.Scan(again, handlers));
     EXPECT_EQ(seen,

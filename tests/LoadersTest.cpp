@@ -3,7 +3,6 @@
 #include "frame/Module1.h"
 #include "output/InfoFile.h"
 #include "pipeline/LoadLog.h"
-#include "pipeline/LoadLogAnywhere.h"
 #include "pipeline/LoadLogFile.h"
 #include "pipeline/LoadPastedText.h"
 
@@ -337,7 +336,7 @@ LoadResult LoadAnywhere(Module1& store, const QByteArray& bytes) {
     QBuffer log;
     log.setData(bytes);
     log.open(QIODevice::ReadOnly);
-    return LoadLogAnywhere(store, log, QStringLiteral("anywhere.info"));
+    return LoadLog(store, log, QStringLiteral("anywhere.info"), FrameRule::Anywhere);
 }
 
 // Frames behind stamps, split over lines: the first 200 in the slots with
@@ -400,7 +399,7 @@ TEST(LoadLogAnywhereTest, ReadErrorChangesNothing) {
     LoadPastedText(store, Frames(4));
     const Module1 before = store;
     TrickleDevice failing(Frames(10).toLatin1(), 64, 200);
-    const LoadResult result = LoadLogAnywhere(store, failing, QStringLiteral("x.info"));
+    const LoadResult result = LoadLog(store, failing, QStringLiteral("x.info"), FrameRule::Anywhere);
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.error, u"Input/output error");
     EXPECT_EQ(result.nearMissCount, 0);

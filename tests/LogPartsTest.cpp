@@ -1,7 +1,9 @@
 #include "reading/LogParts.h"
 #include "reading/LogScanner.h"
 
+#include "tests/support/FrameCalls.h"
 #include <QBuffer>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +17,8 @@ std::vector<QString> WholeScan(const QByteArray& log) {
     buffer.setData(log);
     buffer.open(QIODevice::ReadOnly);
     std::vector<QString> lines;
-    LogScanner().Scan(buffer, [&](QStringView line) { lines.push_back(line.toString()); });
+    LogScanner().Scan(buffer,
+                      FrameCalls([&](QStringView line) { lines.push_back(line.toString()); }).AsSink());
     return lines;
 }
 

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/FrameCalls.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,7 +18,8 @@ QStringList Frames(const QByteArray& bytes, qint64 step = LogScanner::kChunkSize
     TrickleDevice device(bytes, step);
     QStringList lines;
     LogScanner scanner;
-    EXPECT_TRUE(scanner.Scan(device, [&](QStringView line) { lines << line.toString(); }));
+    EXPECT_TRUE(
+        scanner.Scan(device, FrameCalls([&](QStringView line) { lines << line.toString(); }).AsSink()));
     return lines;
 }
 
@@ -36,7 +39,7 @@ class LineEndTest : public testing::TestWithParam<EndCase> {};
 QStringList FedFrames(const QByteArray& bytes, qsizetype piece) {
     QStringList lines;
     LogScanner scanner;
-    const LogScanner::FrameHandler onFrame = [&](QStringView line) { lines << line.toString(); };
+    FrameCalls onFrame([&](QStringView line) { lines << line.toString(); });
     scanner.Begin(onFrame);
     for (qsizetype at = 0; at < bytes.size(); at += piece)
         scanner.Feed(bytes.constData() + at, std::min(piece, bytes.size() - at));
@@ -110,25 +113,25 @@ TEST(LogScannerTest, StopEndsTheScanAtThatFrame) {
         TrickleDevice device(log, step);
         LogScanner scanner;
         int frames = 0;
-        EXPECT_TRUE(scanner.Scan(device, [&](QStringView) {
-            if (++frames == 2) scanner.Stop();
-        }));
+        EXPECT_TRUE(scanner.Scan(device, FrameCalls([&](QStringView) {
+                                             if (++frames == 2) scanner.Stop();
+                                         }).AsSink()));
         EXPECT_EQ(frames, 2) << step;
         EXPECT_GE(device.Consumed(), secondEnd) << step;
         EXPECT_LT(device.Consumed(), secondEnd + step) << step;
         TrickleDevice again(log, step);
         frames = 0;
-        EXPECT_TRUE(scanner.Scan(again, [&](QStringView) { ++frames; }));
+        EXPECT_TRUE(scanner.Scan(again, FrameCalls([&](QStringView) { ++frames; }).AsSink()));
         EXPECT_EQ(frames, 3) << step;
     }
     // On the last line, which has no end mark.
     TrickleDevice device(kFrame, 7);
     LogScanner scanner;
     QStringList lines;
-    EXPECT_TRUE(scanner.Scan(device, [&](QStringView line) {
-        lines << line.toString();
-        scanner.Stop();
-    }));
+    EXPECT_TRUE(scanner.Scan(device, FrameCalls([&](QStringView line) {
+                                         lines << line.toString();
+                                         scanner.Stop();
+                                     }).AsSink()));
     EXPECT_EQ(lines, QStringList{kFrameText});
 }
 
@@ -156,9 +159,7 @@ TEST(LogScannerTest, CountsLinesWhenAsked) {
             LogScanner scanner;
             scanner.CountLines(true);
             std::vector<qint64> got;
-            const LogScanner::FrameHandler onFrame = [&](QStringView) {
-                got.push_back(scanner.FrameLineNumber());
-            };
+            FrameCalls onFrame([&](QStringView) { got.push_back(scanner.FrameLineNumber()); });
             scanner.Begin(onFrame);
             for (qsizetype at = 0; at < log.size(); at += piece)
                 scanner.Feed(log.constData() + at, std::min(piece, log.size() - at));
@@ -169,14 +170,15 @@ TEST(LogScannerTest, CountsLinesWhenAsked) {
     LogScanner scanner;
     std::vector<qint64> got;
     TrickleDevice device("x\n" + kFrame, 5);
-    EXPECT_TRUE(scanner.Scan(device, [&](QStringView) { got.push_back(scanner.FrameLineNumber()); }));
+    EXPECT_TRUE(scanner.Scan(
+        device, FrameCalls([&](QStringView) { got.push_back(scanner.FrameLineNumber()); }).AsSink()));
     EXPECT_EQ(got, std::vector<qint64>{0});
 }
 
 TEST(LogScannerTest, ReadErrorIsReported) {
     TrickleDevice device(kFrame + "\n" + kFrame + "\n", 8, 16);
     LogScanner scanner;
-    EXPECT_FALSE(scanner.Scan(device, [](QStringView) {}));
+    EXPECT_FALSE(scanner.Scan(device, FrameCalls([](QStringView) {}).AsSink()));
     EXPECT_EQ(scanner.ErrorString(), u"Input/output error");
 }
 

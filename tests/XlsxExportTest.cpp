@@ -20,8 +20,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "tests/support/FrameCalls.h"
 #include <clocale>
 #include <csignal>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,7 +49,7 @@ QStringList SampleFrames() {
     QFile log(kSample);
     EXPECT_TRUE(log.open(QIODevice::ReadOnly));
     QStringList lines;
-    LogScanner().Scan(log, [&](QStringView line) { lines << line.toString(); });
+    LogScanner().Scan(log, FrameCalls([&](QStringView line) { lines << line.toString(); }).AsSink());
     return lines;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "frame/FrameSink.h"
 #include "frame/NearMiss.h"
 #include "output/NewestFrames.h"
-#include "reading/FollowHandlers.h"
+#include "reading/FrameReader.h"
 #include "reading/LogFollower.h"
 #include "reading/LogSink.h"
 #include "window/dialogs/CommonDialog.h"
@@ -45,7 +46,7 @@ class QScrollBar;
 // keep their designer names and are public so that tests can read what the
 // window shows. Controls that repeat per channel or status item are arrays
 // indexed 0..10.
-class Form1 : public QMainWindow, public FrameDisplay {
+class Form1 : public QMainWindow, public FrameDisplay, private FrameSink {
     Q_OBJECT
 
 public:
@@ -234,9 +235,15 @@ private:
     static void SetNoteLook(QLabel* note, bool warning);
     void PlainFrames();
 
-    // What the window does with the frames of the log on display as they
-    // come, whoever reads its lines: Follow log or listening.
-    FollowHandlers FollowedFrameHandlers();
+    // The window is the sink of the frames of the log on display as they
+    // come, whoever reads its lines (Follow log or listening): they go into
+    // the store's newest frames and on show once a piece of lines is read.
+    void Frame(const FrameRecord& frame) override;
+    void Missed(const NearMiss& nearMiss) override;
+    void Restarted(Restart why) override;
+    void Piece() override;
+    // The reading rule the Tools menu chooses, for loading and following.
+    FrameRule ChosenRule() const;
     void StartFollow();
     // The log on display is the one listening writes: the window takes its
     // lines as listening writes them (listenFeed_), without reading the file.

@@ -95,8 +95,7 @@ bool Form1::OpenLog(const QString& path) {
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     busy_ = true;
-    const LoadResult result =
-        LoadLogFile(store_, path, MenuToolsAnywhere->isChecked() ? FrameRule::Anywhere : FrameRule::Plain);
+    const LoadResult result = LoadLogFile(store_, path, ChosenRule());
     if (!result.ok()) {
         // The load changed nothing, so there is nothing to refresh; only the
         // operator needs to know why nothing happened, and that the frames

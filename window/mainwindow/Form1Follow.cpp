@@ -6,8 +6,6 @@
 
 #include "frame/Module1.h"
 #include "pipeline/LoadResult.h"
-#include "reading/AnywhereFrameSink.h"
-#include "reading/PlainFrameSink.h"
 #include "window/mainwindow/PlotChannel.h"
 #include "window/mainwindow/PositionText.h"
 
@@ -40,38 +38,36 @@ void Form1::MenuToolsFollow_Click(bool on) {
     else StopFollow();
 }
 
-FollowHandlers Form1::FollowedFrameHandlers() {
-    return {
-        .restarted =
-            [this](LogSink::Restart why) {
-                newest_.Restart();
-                KeepNearMisses({});
-                // Truncation, copytruncate and rotation: the frames on show
-                // go, and the note says why.
-                if (why != LogSink::Restart::Start) {
-                    loadNoteText_ =
-                        LogFollower::RestartNote(QDir::toNativeSeparators(followPath_), why) + u'.';
-                    UpdateLoadNote();
-                }
-                // A log read again may hold no frame yet, and then no piece
-                // of lines comes to show that.
-                QTimer::singleShot(0, this, &Form1::ShowFollowed);
-            },
-        .frame = [this](QStringView frameLine,
-                        const FrameOrigin& origin) { newest_.Append(frameLine, origin); },
-        // Only the find-anywhere rule tells of near misses.
-        .nearMiss = [this](const NearMiss& nearMiss) { AddNearMiss(nearMiss); },
-        .piece = [this] { ShowFollowed(); },
-        .gone = [this](const QString& reason) { FollowGone(reason); },
-    };
+void Form1::Restarted(Restart why) {
+    newest_.Restart();
+    KeepNearMisses({});
+    // Truncation, copytruncate and rotation: the frames on show go, and the
+    // note says why.
+    if (why != Restart::Start) {
+        loadNoteText_ = LogFollower::RestartNote(QDir::toNativeSeparators(followPath_), why) + u'.';
+        UpdateLoadNote();
+    }
+    // A log read again may hold no frame yet, and then no piece of lines
+    // comes to show that.
+    QTimer::singleShot(0, this, &Form1::ShowFollowed);
+}
+
+void Form1::Frame(const FrameRecord& frame) { newest_.Append(frame.text, frame.origin); }
+
+// Only the find-anywhere rule tells of near misses.
+void Form1::Missed(const NearMiss& nearMiss) { AddNearMiss(nearMiss); }
+
+void Form1::Piece() { ShowFollowed(); }
+
+FrameRule Form1::ChosenRule() const {
+    return MenuToolsAnywhere->isChecked() ? FrameRule::Anywhere : FrameRule::Plain;
 }
 
 void Form1::StartFollow() {
     StopFollow();
     if (followPath_.isEmpty()) return;
-    if (MenuToolsAnywhere->isChecked())
-        followSink_ = std::make_unique<AnywhereFrameSink>(FollowedFrameHandlers());
-    else followSink_ = std::make_unique<PlainFrameSink>(FollowedFrameHandlers());
+    followSink_ =
+        FrameReader::Follower(ChosenRule(), *this, [this](const QString& reason) { FollowGone(reason); });
     follower_ = std::make_unique<LogFollower>(followPath_, *followSink_, FollowWatch);
     // The note of frames a plain load passed over no longer holds: from now
     // on the window keeps the newest frames.
@@ -86,7 +82,7 @@ void Form1::FollowFromListening() {
     // The log listening writes has time stamps, which only the find-anywhere
     // rule reads past. Its lines come from listening itself, as it writes
     // them, so no file is watched or read back.
-    followSink_ = std::make_unique<AnywhereFrameSink>(FollowedFrameHandlers());
+    followSink_ = FrameReader::Follower(FrameRule::Anywhere, *this, {});
     listenFeed_ = followSink_.get();
     loadNoteText_.clear();
     UpdateLoadNote();

@@ -1,5 +1,6 @@
-// PlainFrameSink: the frames of whole lines, numbered by count and line.
-#include "reading/PlainFrameSink.h"
+// PlainFollowReader: the frames of whole lines, numbered by count and line.
+#include "reading/PlainFollowReader.h"
+#include "tests/support/FrameCalls.h"
 #include "tests/support/GrowingLog.h"
 #include "tests/support/QtPrinters.h"
 
@@ -24,24 +25,24 @@ QList<Found> Expected(const GrowingLog::Text& text) {
     return found;
 }
 
-class PlainFrameSinkTest : public testing::Test {
+class PlainFollowReaderTest : public testing::Test {
 protected:
     QList<Found> found;
     int pieces = 0;
     QList<LogSink::Restart> restarts;
     QString gone;
-    PlainFrameSink sink{FollowHandlers{
-        .restarted = [this](LogSink::Restart why) { restarts.append(why); },
-        .frame =
-            [this](QStringView line, const FrameOrigin& origin) {
-                found.append({line.toString(), origin.number, origin.line});
-            },
-        .piece = [this] { ++pieces; },
-        .gone = [this](const QString& reason) { gone = reason; },
-    }};
+    FrameCalls calls = [this] {
+        FrameCalls calls([this](QStringView line, const FrameOrigin& origin) {
+            found.append({line.toString(), origin.number, origin.line});
+        });
+        calls.restarted = [this](LogSink::Restart why) { restarts.append(why); };
+        calls.piece = [this] { ++pieces; };
+        return calls;
+    }();
+    PlainFollowReader sink{calls, [this](const QString& reason) { gone = reason; }};
 };
 
-TEST_F(PlainFrameSinkTest, FramesCarryTheirNumberAndLineAcrossPieces) {
+TEST_F(PlainFollowReaderTest, FramesCarryTheirNumberAndLineAcrossPieces) {
     const GrowingLog::Text first = GrowingLog::Make(3);
     const GrowingLog::Text second = GrowingLog::Make(2, 4, first.lines.size() + 1);
     sink.Restarted(LogSink::Restart::Start);
@@ -51,7 +52,7 @@ TEST_F(PlainFrameSinkTest, FramesCarryTheirNumberAndLineAcrossPieces) {
     EXPECT_EQ(pieces, 2);
 }
 
-TEST_F(PlainFrameSinkTest, ReadAgainNumbersFromOneAndDropsAByteOrderMark) {
+TEST_F(PlainFollowReaderTest, ReadAgainNumbersFromOneAndDropsAByteOrderMark) {
     const GrowingLog::Text text = GrowingLog::Make(2);
     sink.Restarted(LogSink::Restart::Start);
     sink.Bytes(text.bytes, 1);
@@ -65,7 +66,7 @@ TEST_F(PlainFrameSinkTest, ReadAgainNumbersFromOneAndDropsAByteOrderMark) {
 }
 
 // Noise, an over-long line and a frame split by a blank count as lines too.
-TEST_F(PlainFrameSinkTest, EveryKindOfLineCounts) {
+TEST_F(PlainFollowReaderTest, EveryKindOfLineCounts) {
     const QByteArray frame = FrameLines::Frame(9).toLatin1();
     sink.Bytes("\r\n\n" + QByteArray(300, 'z') + "\r" + frame + "x\n" + frame + "\r\n", 7);
     EXPECT_EQ(found, QList<Found>({{frame, 1, 11}}));

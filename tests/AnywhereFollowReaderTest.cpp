@@ -1,12 +1,14 @@
-// AnywhereFrameSink: a followed log read with the find-anywhere rule gives,
+// AnywhereFollowReader: a followed log read with the find-anywhere rule gives,
 // piece after piece of whole lines, what one reading of the whole log gives.
-#include "reading/AnywhereFrameSink.h"
+#include "reading/AnywhereFollowReader.h"
 #include "reading/FrameFinder.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
+
+#include "tests/support/FrameCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +30,11 @@ QList<Event> WholeReading(const QByteArray& bytes) {
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     FrameFinder finder;
-    FrameFinder::Handlers handlers;
-    handlers.onFrame = [&](QStringView frame, const FrameOrigin& origin) {
+    FrameCalls handlers;
+    handlers.frame = [&](QStringView frame, const FrameOrigin& origin) {
         events.append({frame.toString(), origin});
     };
-    handlers.onNearMiss = [&](const NearMiss& miss) { events.append({miss.Text(), {}}); };
+    handlers.missed = [&](const NearMiss& miss) { events.append({miss.Text(), {}}); };
     EXPECT_TRUE(finder.Scan(buffer, handlers));
     return events;
 }
@@ -54,13 +56,13 @@ QList<QByteArray> PiecesOfLines(const QByteArray& bytes, quint32 seed) {
     return pieces;
 }
 
-class AnywhereFrameSinkTest : public testing::TestWithParam<const char*> {};
+class AnywhereFollowReaderTest : public testing::TestWithParam<const char*> {};
 
 // Frames wrapped over lines that arrive in different pieces come out once,
 // whole, with the number, line and time a reading of the whole log gives; a
 // near miss is told as it would be (all but a frame cut short by the end of
 // the log, which a log still being written cannot know of).
-TEST_P(AnywhereFrameSinkTest, PiecesOfLinesGiveWhatTheWholeLogGives) {
+TEST_P(AnywhereFollowReaderTest, PiecesOfLinesGiveWhatTheWholeLogGives) {
     const QByteArray bytes = FileBytes(
         QStringLiteral(ZORV_SOURCE_DIR "/tests/data/real-logs/%1.txt").arg(QLatin1String(GetParam())));
     ASSERT_FALSE(bytes.isEmpty());
@@ -70,17 +72,15 @@ TEST_P(AnywhereFrameSinkTest, PiecesOfLinesGiveWhatTheWholeLogGives) {
     for (const quint32 seed : {1u, 2u, 3u}) {
         QList<Event> events;
         int restarts = 0;
-        AnywhereFrameSink sink(FollowHandlers{
-            .restarted = [&](LogSink::Restart) { ++restarts; },
-            .frame =
-                [&](QStringView frame, const FrameOrigin& origin) {
-                    events.append({frame.toString(), origin});
-                },
-            .nearMiss =
-                [&](const NearMiss& miss) {
-                    events.append({miss.Text(), {}});
-                },
-        });
+        FrameCalls calls(
+            [&](QStringView frame, const FrameOrigin& origin) {
+                events.append({frame.toString(), origin});
+            },
+            [&](const NearMiss& miss) {
+                events.append({miss.Text(), {}});
+            });
+        calls.restarted = [&](LogSink::Restart) { ++restarts; };
+        AnywhereFollowReader sink(calls, {});
         sink.Restarted(LogSink::Restart::Start);
         for (const QByteArray& piece : PiecesOfLines(bytes, seed)) sink.Bytes(piece, 0);
         ASSERT_LE(events.size(), expected.size());
@@ -98,7 +98,7 @@ TEST_P(AnywhereFrameSinkTest, PiecesOfLinesGiveWhatTheWholeLogGives) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RealLogs, AnywhereFrameSinkTest,
+INSTANTIATE_TEST_SUITE_P(RealLogs, AnywhereFollowReaderTest,
                          testing::Values("fldigi", "wrapped-40", "wrapped-64", "copy-errors", "mixed-times"),
                          [](const auto& info) {
                              std::string name = info.param;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "frame/FrameOrigin.h"
+
+#include <QStringView>
+#include <span>
+
+// One frame found, as every reader hands it over and every output takes it:
+// a view, valid during the call that hands it over only.
+struct FrameRecord {
+    // The frame line, normalised: 30 characters, "ZORV" first.
+    QStringView text;
+    // Its number among the frames of its source (1-based), the line it
+    // starts on and its UTC time, where the reading knows them.
+    const FrameOrigin& origin;
+    // How sure the reading is of each character of `text`, from 0 (a guess)
+    // to 1 (certain); empty where the reading cannot tell (a text log).
+    std::span<const float> confidence = {};
+};

@@ -14,7 +14,7 @@
 #include "pipeline/LoadLog.h"
 #include "platform/Windows1252.h"
 #include "reading/FrameFinder.h"
-#include "reading/Utf8Check.h"
+#include "reading/Utf8Decoder.h"
 #include "tests/support/FrameCalls.h"
 
 #include <QBuffer>
@@ -85,7 +85,7 @@ QByteArray LinesAsUtf8(const QByteArray& bytes) {
     QByteArray out = bytes.left(start);
     const auto take = [&](qsizetype end) {
         const QByteArray line = bytes.mid(start, end - start);
-        Utf8Check check;
+        Utf8Decoder check;
         for (const char c : line) check.Feed(static_cast<unsigned char>(c));
         out += check.Valid() ? line : Windows1252::Decode(line).toUtf8();
     };

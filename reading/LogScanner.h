@@ -3,7 +3,7 @@
 #include "frame/FrameSink.h"
 #include "frame/MarkerPrefix.h"
 #include "reading/ByteOrderMark.h"
-#include "reading/Utf8Check.h"
+#include "reading/Utf8Decoder.h"
 
 #include <QIODevice>
 #include <QString>
@@ -77,7 +77,7 @@ private:
     FrameOrigin origin_;  // of the frame handed over: its number, and its line
     State state_ = State::Prefix;
     MarkerPrefix prefix_;
-    Utf8Check utf8_;
+    Utf8Decoder utf8_;
     char kept_[kMaxKept + 1];  // non-blank bytes of a line that starts like a frame (and one over)
     std::size_t keptSize_ = 0;
     unsigned char high_ = 0;  // OR of the kept bytes: bit 7 set means not ASCII

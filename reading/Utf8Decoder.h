@@ -1,8 +1,10 @@
 #pragma once
 
-// Decodes UTF-8 fed one byte at a time into code points, with the same strict
-// rules as Utf8Check (no overlong forms, no surrogates, nothing above
-// U+10FFFF). Once a byte breaks the rules the decoder stays Bad until Reset.
+// Decodes UTF-8 fed one byte at a time into code points, and tells whether
+// the bytes fed are well-formed UTF-8: no overlong forms, no surrogates,
+// nothing above U+10FFFF. Both readers judge a line's encoding by it (the
+// line scanner only asks Valid(); the finder takes the code points too).
+// Once a byte breaks the rules the decoder stays Bad until Reset.
 class Utf8Decoder {
 public:
     enum class Step { NeedMore, CodePoint, Bad };

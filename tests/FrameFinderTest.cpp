@@ -2,7 +2,7 @@
 #include "frame/FrameFormat.h"
 #include "platform/Windows1252.h"
 #include "reading/LogScanner.h"
-#include "reading/Utf8Check.h"
+#include "reading/Utf8Decoder.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TrickleDevice.h"
 
@@ -425,7 +425,7 @@ QByteArray LinesAsUtf8(const QByteArray& bytes) {
     QByteArray out = bytes.left(start);
     const auto take = [&](qsizetype end) {
         const QByteArray line = bytes.mid(start, end - start);
-        Utf8Check check;
+        Utf8Decoder check;
         for (const char c : line) check.Feed(static_cast<unsigned char>(c));
         out += check.Valid() ? line : Windows1252::Decode(line).toUtf8();
     };

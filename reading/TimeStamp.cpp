@@ -5,16 +5,18 @@
 namespace TimeStamp {
 namespace {
 
-constexpr std::array<Form, 8> kForms = {{
-    {"fldigi receive", "RX (YYYY-MM-DD hh:mmZ):", false, false},
-    {"fldigi transmit", "TX (YYYY-MM-DD hh:mmZ):", false, false},
-    {"fldigi 3.21 and later, receive", "RX # : @ (YYYY-MM-DD hh:mmZ):", false, false},
-    {"fldigi 3.21 and later, transmit", "TX # : @ (YYYY-MM-DD hh:mmZ):", false, false},
-    {"ISO 8601 date and time", "YYYY-MM-DDThh:mm:ss", true, true},
-    {"date and time", "YYYY-MM-DD hh:mm:ss", true, true},
-    {"time", "hh:mm:ss", false, true},
-    {"compact time", "hhmmss", false, true},
-}};
+// One row per form a logging program writes; the reader tries them in this
+// order. A new form is one more row.
+constexpr std::array kForms{
+    Form{"fldigi receive", "RX (YYYY-MM-DD hh:mmZ):", false, false},
+    Form{"fldigi transmit", "TX (YYYY-MM-DD hh:mmZ):", false, false},
+    Form{"fldigi 3.21 and later, receive", "RX # : @ (YYYY-MM-DD hh:mmZ):", false, false},
+    Form{"fldigi 3.21 and later, transmit", "TX # : @ (YYYY-MM-DD hh:mmZ):", false, false},
+    Form{"ISO 8601 date and time", "YYYY-MM-DDThh:mm:ss", true, true},
+    Form{"date and time", "YYYY-MM-DD hh:mm:ss", true, true},
+    Form{"time", "hh:mm:ss", false, true},
+    Form{"compact time", "hhmmss", false, true},
+};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

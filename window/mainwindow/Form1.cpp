@@ -134,21 +134,27 @@ void Form1::BuildMenus() {
     MenuFileExit = MnuFile->addAction(QStringLiteral("Exit"));
     MnuInfo = menuBar()->addAction(QStringLiteral("Info"));
     MnuTools = menuBar()->addMenu(QStringLiteral("Tools"));
-    MenuToolsFollow = MnuTools->addAction(QStringLiteral("Follow log"));
-    MenuToolsFollow->setCheckable(true);
-    MenuToolsFollow->setEnabled(false);
-    MenuToolsAnywhere = MnuTools->addAction(QStringLiteral("Find frames anywhere"));
-    MenuToolsAnywhere->setCheckable(true);
-    MenuToolsNearMisses = MnuTools->addAction(QStringLiteral("Near misses..."));
-    MenuToolsNearMisses->setEnabled(false);
-    MenuToolsChart = MnuTools->addAction(QStringLiteral("Chart window"));
-    MenuToolsProgress = MnuTools->addAction(QStringLiteral("Frame progress in paste box"));
-    MenuToolsProgress->setCheckable(true);
-    MenuToolsExport = MnuTools->addAction(QStringLiteral("Export frames..."));
-    MnuTools->addSeparator();
-    MenuToolsDecodeAudio = MnuTools->addAction(QStringLiteral("Decode audio file..."));
-    MenuToolsListen = MnuTools->addAction(QStringLiteral("Listen to sound card"));
-    MenuToolsListen->setCheckable(true);
+    MenuToolsFollow = AddTool("Follow log", &Form1::MenuToolsFollow_Click, Checkable | Disabled);
+    MenuToolsAnywhere = AddTool("Find frames anywhere", &Form1::MenuToolsAnywhere_Click, Checkable);
+    MenuToolsNearMisses = AddTool("Near misses...", &Form1::MenuToolsNearMisses_Click, Disabled);
+    MenuToolsChart = AddTool("Chart window", &Form1::MenuToolsChart_Click);
+    MenuToolsProgress =
+        AddTool("Frame progress in paste box", &Form1::MenuToolsProgress_Click, Checkable | OnToggle);
+    MenuToolsExport = AddTool("Export frames...", &Form1::MenuToolsExport_Click);
+    MenuToolsDecodeAudio =
+        AddTool("Decode audio file...", &Form1::MenuToolsDecodeAudio_Click, SeparatorBefore);
+    MenuToolsListen = AddTool("Listen to sound card", &Form1::MenuToolsListen_Click, Checkable);
+}
+
+template <typename Handler>
+QAction* Form1::AddTool(const char* caption, Handler handler, int flags) {
+    if (flags & SeparatorBefore) MnuTools->addSeparator();
+    QAction* action = MnuTools->addAction(QString::fromUtf8(caption));
+    action->setCheckable(flags & Checkable);
+    action->setEnabled(!(flags & Disabled));
+    if (flags & OnToggle) connect(action, &QAction::toggled, this, handler);
+    else connect(action, &QAction::triggered, this, handler);
+    return action;
 }
 
 void Form1::BuildTopControls(QWidget* client) {

@@ -221,6 +221,13 @@ private:
     void FitWindow();
 
     void BuildMenus();
+    // How a Tools command starts out.
+    enum ToolFlag { Checkable = 1, Disabled = 2, SeparatorBefore = 4, OnToggle = 8 };
+    // Adds a command to the Tools menu and connects it to `handler`, on
+    // triggered (or, with OnToggle, on toggled): BuildMenus is the one place
+    // the Tools commands are registered, in menu order.
+    template <typename Handler>
+    QAction* AddTool(const char* caption, Handler handler, int flags = 0);
     void BuildTopControls(QWidget* client);
     void BuildTelemetryRows();
     void BuildStatusRows();

@@ -44,15 +44,7 @@ void Form1::ConnectEvents() {
     connect(MnuInfo, &QAction::triggered, this, &Form1::MnuInfo_Click);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Text4, &QPlainTextEdit::textChanged, this, &Form1::Text4_Change);
-    connect(MenuToolsFollow, &QAction::triggered, this, &Form1::MenuToolsFollow_Click);
-    connect(MenuToolsAnywhere, &QAction::triggered, this, &Form1::MenuToolsAnywhere_Click);
-    connect(MenuToolsNearMisses, &QAction::triggered, this, &Form1::MenuToolsNearMisses_Click);
-    connect(MenuToolsChart, &QAction::triggered, this, &Form1::MenuToolsChart_Click);
     connect(MSChart1, &ChannelChart::DoubleClicked, this, &Form1::MenuToolsChart_Click);
-    connect(MenuToolsProgress, &QAction::toggled, this, &Form1::MenuToolsProgress_Click);
-    connect(MenuToolsExport, &QAction::triggered, this, &Form1::MenuToolsExport_Click);
-    connect(MenuToolsDecodeAudio, &QAction::triggered, this, &Form1::MenuToolsDecodeAudio_Click);
-    connect(MenuToolsListen, &QAction::triggered, this, &Form1::MenuToolsListen_Click);
     connect(this, &Form1::FrameShown, this, [this](int slot) {
         if (chartWindow_) chartWindow_->SetMarker(slot);
     });

@@ -2,6 +2,7 @@
 
 #include "frame/FrameFormat.h"
 #include "platform/Windows1252.h"
+#include "reading/LineEnd.h"
 
 #include <QString>
 #include <algorithm>
@@ -168,13 +169,7 @@ bool FrameFinder::Scan(QIODevice& in, FrameSink& frames) {
 
 void FrameFinder::Process(const char* p, const char* end) {
     while (p < end && !stopped_) {
-        if (afterCr_) {
-            afterCr_ = false;
-            if (*p == '\n') {
-                ++p;
-                continue;
-            }
-        }
+        if (StepOverLfAfterCr(p, afterCr_)) continue;
         switch (phase_) {
         case Phase::LineStart: {
             // Blanks before a stamp, or before the text, change nothing.

@@ -2,6 +2,7 @@
 
 #include "frame/FrameFormat.h"
 #include "platform/Windows1252.h"
+#include "reading/LineEnd.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -256,13 +257,7 @@ const char* LogScanner::CollectAscii(const char* p, const char* end) {
 void LogScanner::Process(const char* p, const char* end) {
     if (countLines_) countFrom_ = p;
     while (p < end && !stopped_) {
-        if (afterCr_) {
-            afterCr_ = false;
-            if (*p == '\n') {
-                ++p;
-                continue;
-            }
-        }
+        if (StepOverLfAfterCr(p, afterCr_)) continue;
         if (state_ == State::Prefix && keptSize_ == 0) {
             p = SkipNoise(p, end);
             if (p == end) break;

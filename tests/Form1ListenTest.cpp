@@ -140,6 +140,26 @@ TEST_F(Form1ListenTest, HeardFrameShowsWithoutTheLogBeingWatched) {
     EXPECT_EQ(form.Text6->text(), "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60");
 }
 
+// Once listening stops, the log is a file like any other: Follow log, still
+// on, goes on with it, so a line another program adds to it shows.
+TEST_F(Form1ListenTest, AfterListeningTheLogIsFollowedAsAFile) {
+    chosen = dir.FilePath(QStringLiteral("listen.txt"));
+    form.MenuToolsListen->trigger();
+    ASSERT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store.BeaconCount == 1; }, kWaitMs));
+    form.MenuToolsListen->trigger();
+    ASSERT_FALSE(form.MenuToolsListen->isChecked());
+    EXPECT_TRUE(form.MenuToolsFollow->isChecked());
+
+    QFile log(chosen);
+    ASSERT_TRUE(log.open(QIODevice::Append));
+    log.write("2026-12-13T21:30:00.000Z ZORV 9D C4 50 A3 B2 0000 1A2C 80 00 5E 60\r\n");
+    log.close();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store.BeaconCount == 2; }, kWaitMs));
+    EXPECT_EQ(store.Origin(2).number, 2);
+    EXPECT_EQ(form.Text6->text(), "ZORV 9D C4 50 A3 B2 0000 1A2C 80 00 5E 60");
+}
+
 // The first time, before any listening, the dialog starts where the operator
 // worked last: in the folder of the log opened last, while it is there.
 TEST_F(Form1ListenTest, DialogStartsInTheFolderOfTheLogUsedLast) {

@@ -134,6 +134,9 @@ void Form1::StopListening(QString failure) {
     if (!listenLog_->Finish() && failure.isEmpty())
         failure = QStringLiteral("Listening stopped: %1.").arg(listenLog_->ErrorString());
     listenLog_.reset();
+    // The log is now a file like any other: Follow log, still on, goes on
+    // with it as it does with any log, should another program add to it.
+    if (listenFeed_) StartFollow();
     const QString where =
         QStringLiteral("The text heard is in %1.").arg(QDir::toNativeSeparators(listenPath_));
     if (audioView_) audioView_->Finish(failure.isEmpty() ? QStringLiteral("Stopped. ") + where : failure);

@@ -78,7 +78,7 @@ int FollowLog(const BatchOptions& options) {
     choice.decimalSeparator = NumberText::UserDecimalSeparator();
     const std::unique_ptr<FrameOutput> output = options.format->toStream(out, choice);
     FollowSink sink(*output, out, options.file);
-    const FrameRoad road(options);
+    FrameRoad road(options);
     const std::unique_ptr<LogSink> reader = road.Follower(sink, [&](const QString& reason) {
         out.Flush();
         Complain(QStringLiteral("stopped following %1: %2").arg(options.file, reason));

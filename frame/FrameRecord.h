@@ -16,4 +16,9 @@ struct FrameRecord {
     // How sure the reading is of each character of `text`, from 0 (a guess)
     // to 1 (certain); empty where the reading cannot tell (a text log).
     std::span<const float> confidence = {};
+    // Where the frame was read: a log's or a recording's path, "paste",
+    // "listen"; empty where the road was not told.
+    QStringView source = {};
+    // The station that decoded it (its callsign); empty where not known.
+    QStringView station = {};
 };

@@ -25,7 +25,31 @@ private:
     FrameReader& reader_;
 };
 
+// Puts the road's source and station on every record.
+class Stamped : public FrameSink {
+public:
+    Stamped(FrameSink& frames, const QString& source, const QString& station)
+        : frames_(frames), source_(source), station_(station) {}
+
+    void Frame(const FrameRecord& frame) override {
+        frames_.Frame({frame.text, frame.origin, frame.confidence, source_, station_});
+    }
+    void Missed(const NearMiss& nearMiss) override { frames_.Missed(nearMiss); }
+    void Restarted(Restart why) override { frames_.Restarted(why); }
+    void Piece() override { frames_.Piece(); }
+
+private:
+    FrameSink& frames_;
+    const QString& source_;
+    const QString& station_;
+};
+
 }  // namespace
+
+void FrameRoad::Stamp(const QString& source, const QString& station) {
+    source_ = source;
+    station_ = station;
+}
 
 FrameRoad::FrameRoad(const RoadOptions& options)
     : rule_(options.anywhere ? FrameRule::Anywhere : FrameRule::Plain), only_(options.frame.value_or(0)),
@@ -35,7 +59,11 @@ void FrameRoad::Stop() {
     if (reader_) reader_->Stop();
 }
 
-bool FrameRoad::Read(QIODevice& in, FrameSink& frames) {
+bool FrameRoad::Read(QIODevice& in, FrameSink& to) {
+    // Unstamped, the frames go straight to the sink: the fast paths pay
+    // nothing for it.
+    Stamped stamped(to, source_, station_);
+    FrameSink& frames = source_.isEmpty() && station_.isEmpty() ? to : stamped;
     if (rule_ == FrameRule::Plain && readAhead_ && !countLines_ && only_ == 0 && !none_) {
         ScanAhead ahead;
         const bool read = ahead.Scan(in, frames);
@@ -52,7 +80,9 @@ bool FrameRoad::Read(QIODevice& in, FrameSink& frames) {
     return read;
 }
 
-std::unique_ptr<LogSink> FrameRoad::Follower(FrameSink& frames,
-                                             std::function<void(const QString&)> gone) const {
-    return FrameReader::Follower(rule_, frames, std::move(gone));
+std::unique_ptr<LogSink> FrameRoad::Follower(FrameSink& frames, std::function<void(const QString&)> gone) {
+    if (source_.isEmpty() && station_.isEmpty()) return FrameReader::Follower(rule_, frames, std::move(gone));
+    // The stamping sink lives as long as the road; one follow at a time.
+    stamp_ = std::make_unique<Stamped>(frames, source_, station_);
+    return FrameReader::Follower(rule_, *stamp_, std::move(gone));
 }

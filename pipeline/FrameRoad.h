@@ -25,6 +25,9 @@ public:
     // Before Read: the plain rule counts lines for the origins (the anywhere
     // rule always does). Off, it skips that work.
     void CountLines(bool on) { countLines_ = on; }
+    // Before Read or Follower: every frame carries this source and station
+    // (a log's path, "paste", "listen"; the station's callsign).
+    void Stamp(const QString& source, const QString& station);
     // Before Read: a log read to its end by the plain rule may be scanned on
     // a second thread (ScanAhead). It takes effect only when every frame is
     // wanted and lines are not counted; Stop cannot end such a reading.
@@ -39,7 +42,7 @@ public:
 
     // The reader of a log that LogFollower follows, by the same rule; `gone`
     // (may be empty) hears why the follow ended.
-    std::unique_ptr<LogSink> Follower(FrameSink& frames, std::function<void(const QString&)> gone) const;
+    std::unique_ptr<LogSink> Follower(FrameSink& frames, std::function<void(const QString&)> gone);
 
 private:
     FrameRule rule_;
@@ -48,5 +51,8 @@ private:
     bool countLines_ = false;
     bool readAhead_ = false;
     std::optional<FrameReader> reader_;  // the reading in progress, for Stop
+    std::unique_ptr<FrameSink> stamp_;   // puts source and station on each frame
+    QString source_;
+    QString station_;
     QString error_;
 };

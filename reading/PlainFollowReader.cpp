@@ -31,7 +31,7 @@ void PlainFollowReader::Bytes(QByteArrayView lines, qint64 firstLine) {
 void PlainFollowReader::Frame(const FrameRecord& frame) {
     FrameOrigin origin = frame.origin;
     origin.line = line_;
-    frames_.Frame({frame.text, origin, frame.confidence});
+    frames_.Frame({frame.text, origin, frame.confidence, frame.source, frame.station});
 }
 
 void PlainFollowReader::Gone(const QString& reason) {

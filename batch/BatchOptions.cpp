@@ -145,6 +145,8 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
             options.version = true;
         } else if (!onlyFiles && arg == u"--follow") {
             options.follow = true;
+        } else if (!onlyFiles && arg == u"--merge") {
+            options.merge = true;
         } else if (const OutputFormat* format = StreamFormat(arg); !onlyFiles && format) {
             if (!takeOutput(arg)) return options;
             options.format = format;
@@ -187,6 +189,8 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
     }
     if (const QString conflict = AudioConflict(options, haveFile, haveChannels); !conflict.isEmpty()) {
         error = conflict;
+    } else if (options.merge && options.fromArchive.isEmpty()) {
+        error = QStringLiteral("--merge goes with --from-archive");
     } else if (!options.outputFile.isEmpty() && options.follow) {
         error = QStringLiteral("--%1 and --follow exclude each other")
                     .arg(QLatin1String(options.format->name.data(), qsizetype(options.format->name.size())));

@@ -28,6 +28,11 @@ struct BatchOptions : RoadOptions {
     // Raw PCM on standard input: samples per second and interleaved channels.
     int rate = 0;
     int channels = 1;
+    // The station archive to read the frames from (--from-archive TARGET).
+    QString fromArchive;
+    // With fromArchive: one row per transmission, merged from its copies
+    // (FrameMerge).
+    bool merge = false;
     bool help = false;
     bool version = false;  // --version: the program's name and version
 

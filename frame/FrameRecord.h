@@ -20,5 +20,14 @@ struct FrameRecord {
     // "listen"; empty where the road was not told.
     QStringView source = {};
     // The station that decoded it (its callsign); empty where not known.
+    // A reading merged from several copies (FrameMerge) names every station
+    // and every source of its copies, joined by "+".
     QStringView station = {};
+    // Of a reading merged from copies of one transmission: how many copies it
+    // was made from (1 for a frame that had no other copy); 0 for a frame as
+    // read, not merged.
+    int copies = 0;
+    // Of a merged reading: the fields its copies disagreed on, by their CSV
+    // column names, joined by blanks; empty when they all agreed.
+    QStringView disputedFields = {};
 };

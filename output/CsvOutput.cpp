@@ -2,12 +2,25 @@
 
 static_assert(CsvWriter::kMaxOrigin + CsvWriter::kMaxRow <= ByteOutput::kMaxPiece);
 
-CsvOutput::CsvOutput(ByteOutput& out, const Choice& choice) : TextOutput(out), origins_(choice.origins) {
-    out_.Append(origins_ ? CsvWriter::OriginHeader() : CsvWriter::Header());
+CsvOutput::CsvOutput(ByteOutput& out, const Choice& choice)
+    : TextOutput(out), origins_(choice.origins), archive_(choice.archive), merged_(choice.merged) {
+    if (archive_) out_.Append(CsvWriter::ArchiveHeader(merged_));
+    else out_.Append(origins_ ? CsvWriter::OriginHeader() : CsvWriter::Header());
 }
 
 void CsvOutput::Frame(const FrameRecord& frame) {
+    const auto number = static_cast<std::uint64_t>(frame.origin.number);
+    if (archive_) {
+        row_.clear();
+        CsvWriter::AppendArchiveCells(row_, frame, merged_);
+        const std::size_t cells = row_.size();
+        row_.resize(cells + CsvWriter::kMaxRow);
+        row_.resize(
+            static_cast<std::size_t>(csv_.AppendRow(row_.data() + cells, number, frame.text) - row_.data()));
+        out_.Append(row_);
+        return;
+    }
     char* at = out_.Room();
     if (origins_) at = CsvWriter::AppendOrigin(at, frame.origin);
-    out_.Commit(csv_.AppendRow(at, static_cast<std::uint64_t>(frame.origin.number), frame.text));
+    out_.Commit(csv_.AppendRow(at, number, frame.text));
 }

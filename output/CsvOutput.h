@@ -3,8 +3,12 @@
 #include "output/CsvWriter.h"
 #include "output/TextOutput.h"
 
+#include <string>
+
 // The CSV (the default output): its header, then one row per frame, led by
-// time_utc and line where the choice has origins (CsvWriter).
+// time_utc and line where the choice has origins, by time_utc, station,
+// source and line (and copies and disputed_fields where merged) for frames
+// read from the station archive (CsvWriter).
 class CsvOutput : public TextOutput {
 public:
     CsvOutput(ByteOutput& out, const Choice& choice);
@@ -13,5 +17,10 @@ public:
 
 private:
     bool origins_;
+    bool archive_;
+    bool merged_;
     CsvWriter csv_;
+    // An archive row: its station and source have no bound, so it is made
+    // here and goes out whole.
+    std::string row_;
 };

@@ -154,6 +154,58 @@ std::string CsvWriter::OriginHeader() {
     return line + Header();
 }
 
+std::string CsvWriter::ArchiveHeader(bool merged) {
+    std::string line;
+    for (const std::string_view column : {kTimeColumn, kStationColumn, kSourceColumn, kLineColumn}) {
+        line += column;
+        line += ',';
+    }
+    if (merged) {
+        line += kCopiesColumn;
+        line += ',';
+        line += kDisputedColumn;
+        line += ',';
+    }
+    return line + Header();
+}
+
+namespace {
+
+// `text` as a cell and its comma at the end of `row`.
+void AppendTextCell(std::string& row, QStringView text) {
+    const QByteArray utf8 = text.toUtf8();
+    const std::size_t at = row.size();
+    // Every character doubled at worst, the quotes and the comma.
+    row.resize(at + 2 * static_cast<std::size_t>(utf8.size()) + 3);
+    RowWriter writer(row.data() + at);
+    writer.PutText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    writer.Put(',');
+    row.resize(static_cast<std::size_t>(writer.End() - row.data()));
+}
+
+void AppendNumberCell(std::string& row, std::uint64_t number) {
+    char text[32];
+    RowWriter writer(text);
+    writer.PutNumber(number);
+    writer.Put(',');
+    row.append(text, writer.End());
+}
+
+}  // namespace
+
+void CsvWriter::AppendArchiveCells(std::string& row, const FrameRecord& frame, bool merged) {
+    char time[kMaxUtcTimeText];
+    row.append(time, UtcTimeText(frame.origin.time, time));
+    row += ',';
+    AppendTextCell(row, frame.station);
+    AppendTextCell(row, frame.source);
+    AppendNumberCell(row, static_cast<std::uint64_t>(frame.origin.line));
+    if (merged) {
+        AppendNumberCell(row, static_cast<std::uint64_t>(frame.copies));
+        AppendTextCell(row, frame.disputedFields);
+    }
+}
+
 char* CsvWriter::AppendOrigin(char* out, const FrameOrigin& origin) {
     out += UtcTimeText(origin.time, out);
     RowWriter row(out);

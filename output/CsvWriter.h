@@ -4,6 +4,7 @@
 
 #include "frame/ChannelTable.h"
 #include "frame/FrameOrigin.h"
+#include "frame/FrameRecord.h"
 
 #include <QStringView>
 #include <array>
@@ -37,9 +38,16 @@ public:
 
     // The columns the tables do not name: the frame number first, the frame
     // text last, and in the find-anywhere mode the time and line of the
-    // frame's origin before all others. (The JSON writer uses the same names.)
+    // frame's origin before all others; frames read from the station archive
+    // have the station and source between time and line, and readings merged
+    // from copies their count and disputed fields after line. (The JSON and
+    // workbook writers use the same names.)
     static constexpr std::string_view kTimeColumn = "time_utc";
+    static constexpr std::string_view kStationColumn = "station";
+    static constexpr std::string_view kSourceColumn = "source";
     static constexpr std::string_view kLineColumn = "line";
+    static constexpr std::string_view kCopiesColumn = "copies";
+    static constexpr std::string_view kDisputedColumn = "disputed_fields";
     static constexpr std::string_view kFrameColumn = "frame";
     static constexpr std::string_view kFrameTextColumn = "frame_text";
 
@@ -51,6 +59,14 @@ public:
     // Writes the cells "time_utc,line," of `origin` at `out` (the time empty
     // where the log gives none) and returns their end; AppendRow follows them.
     static char* AppendOrigin(char* out, const FrameOrigin& origin);
+    // The header of frames read from the station archive: time_utc, station,
+    // source, line, with `merged` copies and disputed_fields, then Header().
+    static std::string ArchiveHeader(bool merged);
+    // Appends the cells ArchiveHeader names before Header()'s of `frame`, each
+    // followed by a comma: the time empty where unknown, station and source
+    // quoted where they need it (a path may hold a comma or a quote), with
+    // `merged` its copies and disputed fields. AppendRow follows them.
+    static void AppendArchiveCells(std::string& row, const FrameRecord& frame, bool merged);
     // Writes the row of `frameLine`, a normalised frame line (30 characters,
     // "ZORV" first), at `out` and returns its end.
     char* AppendRow(char* out, std::uint64_t frameNumber, QStringView frameLine);

@@ -17,6 +17,12 @@ public:
         bool origins = false;
         // The report's decimal separator (the locale's, as the info file).
         QChar decimalSeparator = u'.';
+        // Frames read from the station archive: rows led by time_utc,
+        // station, source and line (whatever `origins` says).
+        bool archive = false;
+        // With `archive`, readings merged from copies (FrameMerge): copies
+        // and disputed_fields follow line.
+        bool merged = false;
     };
 
     // Writes what is still held and ends the output. Returns "" or why it

@@ -53,33 +53,38 @@ char* PutName(char* out, std::string_view name, bool first = false) {
     return out;
 }
 
-}  // namespace
-
-char* JsonWriter::AppendObject(char* out, std::uint64_t frameNumber, QStringView frameLine, qint64 line,
-                               const QDateTime& time) {
-    const tBeacon beacon = FrameFormat::Decode(frameLine);
-    *out++ = '{';
+// "time_utc": the time as a string, or null where unknown; the object's first
+// member.
+char* PutTime(char* out, const QDateTime& time) {
     out = PutName(out, CsvWriter::kTimeColumn, true);
     char timeText[kMaxUtcTimeText];
     const std::size_t timeSize = UtcTimeText(time, timeText);
-    if (timeSize > 0) {
-        out = PutString(out, std::string_view(timeText, timeSize));
-    } else {
-        std::memcpy(out, "null", 4);
-        out += 4;
-    }
-    RowWriter row(PutName(out, CsvWriter::kLineColumn));
-    row.PutNumber(static_cast<std::uint64_t>(line));
-    out = PutName(row.End(), CsvWriter::kFrameColumn);
-    row = RowWriter(out);
-    row.PutNumber(frameNumber);
-    out = row.End();
+    if (timeSize > 0) return PutString(out, std::string_view(timeText, timeSize));
+    std::memcpy(out, "null", 4);
+    return out + 4;
+}
+
+char* PutNumber(char* out, std::string_view name, std::uint64_t number) {
+    RowWriter row(PutName(out, name));
+    row.PutNumber(number);
+    return row.End();
+}
+
+char* PutText(char* out, std::string_view name, const QByteArray& utf8) {
+    return PutString(PutName(out, name),
+                     std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+// The members from "frame" on and the object's end.
+char* PutFrame(char* out, std::uint64_t frameNumber, QStringView frameLine) {
+    const tBeacon beacon = FrameFormat::Decode(frameLine);
+    out = PutNumber(out, CsvWriter::kFrameColumn, frameNumber);
     for (const ChannelTable::Channel& channel : ChannelTable::kChannels) {
         out = PutName(out, channel.csvColumn);
         if (channel.text) {
             out = PutString(out, beacon.*channel.text);
         } else {
-            row = RowWriter(out);
+            RowWriter row(out);
             row.PutNumber(beacon.*channel.number);
             out = row.End();
         }
@@ -95,4 +100,37 @@ char* JsonWriter::AppendObject(char* out, std::uint64_t frameNumber, QStringView
     *out++ = '}';
     *out++ = '\n';
     return out;
+}
+
+}  // namespace
+
+char* JsonWriter::AppendObject(char* out, std::uint64_t frameNumber, QStringView frameLine, qint64 line,
+                               const QDateTime& time) {
+    *out++ = '{';
+    out = PutTime(out, time);
+    out = PutNumber(out, CsvWriter::kLineColumn, static_cast<std::uint64_t>(line));
+    return PutFrame(out, frameNumber, frameLine);
+}
+
+void JsonWriter::AppendArchiveObject(std::string& out, const FrameRecord& frame, bool merged) {
+    const QByteArray station = frame.station.toUtf8();
+    const QByteArray source = frame.source.toUtf8();
+    const QByteArray disputed = merged ? frame.disputedFields.toUtf8() : QByteArray();
+    // A byte is at most six as an escape; the names and numbers of the members
+    // before "frame" take far less than 256 bytes.
+    const std::size_t at = out.size();
+    out.resize(at + kMaxObject + 256 +
+               6 * static_cast<std::size_t>(station.size() + source.size() + disputed.size()));
+    char* end = out.data() + at;
+    *end++ = '{';
+    end = PutTime(end, frame.origin.time);
+    end = PutText(end, CsvWriter::kStationColumn, station);
+    end = PutText(end, CsvWriter::kSourceColumn, source);
+    end = PutNumber(end, CsvWriter::kLineColumn, static_cast<std::uint64_t>(frame.origin.line));
+    if (merged) {
+        end = PutNumber(end, CsvWriter::kCopiesColumn, static_cast<std::uint64_t>(frame.copies));
+        end = PutText(end, CsvWriter::kDisputedColumn, disputed);
+    }
+    end = PutFrame(end, static_cast<std::uint64_t>(frame.origin.number), frame.text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }

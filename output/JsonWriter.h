@@ -1,9 +1,12 @@
 #pragma once
 
+#include "frame/FrameRecord.h"
+
 #include <QDateTime>
 #include <QStringView>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Writes frames as JSON Lines (--json): one object per frame line, in UTF-8,
 // each on its own line ending in "\n". The members are the CSV's columns under
@@ -12,7 +15,9 @@
 // "time_utc" (an ISO 8601 text, or null where the log gives no time), "line",
 // "frame", the eleven channels, the eleven status texts and "frame_text".
 // Numbers are JSON numbers, the same shortest texts as in the CSV; texts are
-// JSON strings.
+// JSON strings. A frame read from the station archive has "station" and
+// "source" after "time_utc", and a reading merged from copies "copies" and
+// "disputed_fields" after "line", as in the CSV.
 class JsonWriter {
 public:
     // Room AppendObject needs at `out`.
@@ -24,4 +29,8 @@ public:
     // invalid where unknown.
     static char* AppendObject(char* out, std::uint64_t frameNumber, QStringView frameLine, qint64 line,
                               const QDateTime& time);
+    // Appends the object of `frame`, read from the station archive, to `out`:
+    // "time_utc", "station", "source", "line", with `merged` "copies" and
+    // "disputed_fields", then "frame" and the rest as AppendObject writes them.
+    static void AppendArchiveObject(std::string& out, const FrameRecord& frame, bool merged);
 };

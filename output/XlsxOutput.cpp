@@ -1,11 +1,8 @@
 #include "output/XlsxOutput.h"
 
 XlsxOutput::XlsxOutput(const QString& path, const Choice& choice)
-    : origins_(choice.origins), sheet_(path, choice.origins) {}
+    : sheet_(path, {.origins = choice.origins, .archive = choice.archive, .merged = choice.merged}) {}
 
-void XlsxOutput::Frame(const FrameRecord& frame) {
-    sheet_.Add(static_cast<std::uint64_t>(frame.origin.number), frame.text,
-               origins_ ? &frame.origin : nullptr);
-}
+void XlsxOutput::Frame(const FrameRecord& frame) { sheet_.Add(frame); }
 
 QString XlsxOutput::Finish(const std::function<bool()>& calledOff) { return sheet_.Finish(calledOff); }

@@ -13,6 +13,5 @@ public:
     QString Finish(const std::function<bool()>& calledOff = {}) override;
 
 private:
-    bool origins_;
     XlsxWriter sheet_;
 };

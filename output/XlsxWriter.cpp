@@ -3,7 +3,9 @@
 #include "frame/ChannelTable.h"
 #include "frame/FrameFormat.h"
 #include "frame/FrameOrigin.h"
+#include "frame/FrameRecord.h"
 #include "frame/StatusTexts.h"
+#include "output/CsvWriter.h"
 #include "platform/SharedLibrary.h"
 
 #include <QFile>
@@ -64,8 +66,8 @@ private:
 
 }  // namespace
 
-XlsxWriter::XlsxWriter(const QString& path, bool withOrigins, std::uint32_t maxRows)
-    : file_(path), withOrigins_(withOrigins), maxRows_(maxRows) {
+XlsxWriter::XlsxWriter(const QString& path, Lead lead, std::uint32_t maxRows)
+    : file_(path), lead_(lead), maxRows_(maxRows) {
     const CNumbers cNumbers;
     if (!file_.Error().isEmpty()) {
         Fail(file_.Error());
@@ -109,20 +111,38 @@ void XlsxWriter::WriteHeader() {
     const auto put = [&](std::string_view name) {
         Check(Xlsx::Get().worksheet_write_string(sheet_, 0, column++, std::string(name).c_str(), nullptr));
     };
-    if (withOrigins_) {
+    if (lead_.origins || lead_.archive) {
         // Wide enough for the whole time, which a spreadsheet shows as "###"
         // in a narrower column.
         Check(Xlsx::Get().worksheet_set_column(sheet_, 0, 0, 20, nullptr));
-        put("time_utc");
-        put("line");
+        put(CsvWriter::kTimeColumn);
+        if (lead_.archive) {
+            put(CsvWriter::kStationColumn);
+            put(CsvWriter::kSourceColumn);
+        }
+        put(CsvWriter::kLineColumn);
+        if (lead_.archive && lead_.merged) {
+            put(CsvWriter::kCopiesColumn);
+            put(CsvWriter::kDisputedColumn);
+        }
     }
-    put("frame");
+    put(CsvWriter::kFrameColumn);
     for (const ChannelTable::Channel& channel : ChannelTable::kChannels) put(channel.csvColumn);
     for (const StatusTable::Item& item : StatusTable::Items()) put(item.csvColumn);
-    put("frame_text");
+    put(CsvWriter::kFrameTextColumn);
 }
 
 void XlsxWriter::Add(std::uint64_t frameNumber, QStringView frameLine, const FrameOrigin* origin) {
+    AddRow(frameNumber, frameLine, origin, nullptr);
+}
+
+void XlsxWriter::Add(const FrameRecord& frame) {
+    AddRow(static_cast<std::uint64_t>(frame.origin.number), frame.text,
+           lead_.origins || lead_.archive ? &frame.origin : nullptr, lead_.archive ? &frame : nullptr);
+}
+
+void XlsxWriter::AddRow(std::uint64_t frameNumber, QStringView frameLine, const FrameOrigin* origin,
+                        const FrameRecord* archived) {
     ++frames_;
     if (!error_.isEmpty() || frames_ >= maxRows_) return;
     const CNumbers cNumbers;
@@ -135,7 +155,7 @@ void XlsxWriter::Add(std::uint64_t frameNumber, QStringView frameLine, const Fra
         Check(Xlsx::Get().worksheet_write_number(sheet_, row, column++, cell, nullptr));
     };
 
-    if (withOrigins_) {
+    if (lead_.origins || lead_.archive) {
         const QDateTime utc = origin ? origin->time.toUTC() : QDateTime();
         // A spreadsheet's dates run from 1900 to 9999; a time outside stays empty.
         if (utc.isValid() && utc.date().year() >= 1900 && utc.date().year() <= 9999) {
@@ -150,8 +170,22 @@ void XlsxWriter::Add(std::uint64_t frameNumber, QStringView frameLine, const Fra
             Check(Xlsx::Get().worksheet_write_datetime(sheet_, row, column, &cell, timeFormat_));
         }
         ++column;
+        if (archived) {
+            text(archived->station);
+            text(archived->source);
+        } else if (lead_.archive) {
+            column += 2;
+        }
         if (origin) number(static_cast<double>(origin->line));
         else ++column;
+        if (lead_.archive && lead_.merged) {
+            if (archived) {
+                number(archived->copies);
+                text(archived->disputedFields);
+            } else {
+                column += 2;
+            }
+        }
     }
     number(static_cast<double>(frameNumber));
     const tBeacon beacon = FrameFormat::Decode(frameLine);

@@ -9,6 +9,7 @@
 #include <memory>
 
 struct FrameOrigin;
+struct FrameRecord;
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
@@ -18,12 +19,15 @@ struct lxw_format;
 // table's order, the eleven status texts and the frame text, named by the
 // channel and status tables (the names carry the unit: "battery_v"). Frames
 // with an origin get time_utc and line in front, as the CSV of the modes that
-// follow a log.
+// follow a log; frames read from the station archive time_utc, station,
+// source and line, and readings merged from copies copies and
+// disputed_fields after line, as the archive's CSV.
 //
 // A spreadsheet reads a CSV field such as the uplink command "1E05" as
 // 100000 and "0010" as 10; here every cell has its type: the raw texts (uplink
-// command, status word, frame text) and the status texts are text cells, the
-// calibrated values, the frame and line numbers number cells, and the time a
+// command, status word, frame text), the status texts, station, source and
+// disputed fields are text cells, the calibrated values, the frame and line
+// numbers and the count of copies number cells, and the time a
 // date-time number with a date-time format, in UTC, empty where the log gives
 // none. Numbers carry the 16 significant digits the library writes (its
 // printf format, fixed when the library is built): where the CSV's shortest
@@ -40,9 +44,16 @@ public:
     // The rows of a worksheet, the header row included.
     static constexpr std::uint32_t kMaxRows = 1048576;
 
-    // Starts the workbook for `path`; `withOrigins` adds time_utc and line.
-    // `maxRows` is the worksheet's row limit (tests use a small one).
-    XlsxWriter(const QString& path, bool withOrigins, std::uint32_t maxRows = kMaxRows);
+    // The columns before the frame number.
+    struct Lead {
+        bool origins = false;  // time_utc and line
+        bool archive = false;  // time_utc, station, source and line
+        bool merged = false;   // with archive: copies and disputed_fields after line
+    };
+
+    // Starts the workbook for `path` with the columns `lead` names. `maxRows`
+    // is the worksheet's row limit (tests use a small one).
+    XlsxWriter(const QString& path, Lead lead, std::uint32_t maxRows = kMaxRows);
     ~XlsxWriter();
     XlsxWriter(const XlsxWriter&) = delete;
     XlsxWriter& operator=(const XlsxWriter&) = delete;
@@ -51,6 +62,9 @@ public:
     // IsFrameLine): `frameNumber` in the frame column and, when the writer was
     // made with origins, the time and line of `origin` (none: both empty).
     void Add(std::uint64_t frameNumber, QStringView frameLine, const FrameOrigin* origin = nullptr);
+    // Adds the row of `frame` with the columns of the writer's lead: the
+    // frame column holds its origin's number.
+    void Add(const FrameRecord& frame);
 
     // Completes the workbook and puts it in place of the file at `path`.
     // Returns "" on success, otherwise the reason, ready to show; the file at
@@ -65,9 +79,13 @@ private:
     void Fail(const QString& reason);
     void Check(int libraryError);
     void WriteHeader();
+    // The row: `origin` null leaves time and line empty; `archived` gives the
+    // archive's cells.
+    void AddRow(std::uint64_t frameNumber, QStringView frameLine, const FrameOrigin* origin,
+                const FrameRecord* archived);
 
     FileReplacement file_;
-    bool withOrigins_;
+    Lead lead_;
     std::uint32_t maxRows_;
     std::uint64_t frames_ = 0;  // every frame given, also those past the limit
     QString error_;             // the first failure

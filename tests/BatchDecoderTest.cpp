@@ -406,6 +406,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"AudioRateForFile", {"--audio", "pass1.wav", "--rate=8000"}, 2, "zorv1-decode: --rate and"},
         ExitCase{"RateWithoutAudio", {"--rate", "8000"}, 2, "zorv1-decode: --rate and --channels go with"},
         ExitCase{"AudioAndFile", {"--audio", "pass1.wav", "pass1.txt"}, 2, "zorv1-decode: --audio takes"},
+        ExitCase{"MergeWithoutArchive",
+                 {"--merge", "pass1.txt"},
+                 2,
+                 "zorv1-decode: --merge goes with --from-archive\n"},
         ExitCase{
             "AudioAndFollow", {"--follow", "--audio", "pass1.wav"}, 2, "zorv1-decode: --audio and --follow"}),
     [](const auto& info) { return std::string(info.param.name); });

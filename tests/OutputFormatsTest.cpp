@@ -1,6 +1,7 @@
 // The output table both programs write from: a text format gives the same
 // bytes as a file (the window's Export frames...) as on a stream (the batch
-// decoder), and a file is replaced only by a finished output.
+// decoder), a file is replaced only by a finished output, and frames read from
+// the station archive (merged or not) lead their rows with their own columns.
 #include "output/OutputFormats.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FrameLines.h"
@@ -78,6 +79,89 @@ INSTANTIATE_TEST_SUITE_P(Origins, OutputFormatsTest,
                          testing::Values(FormatCase{"WithoutOrigins", false},
                                          FormatCase{"WithOrigins", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One frame read from the archive: a merged reading of two copies, whose
+// source holds a comma and double quotes.
+const QString kArchivedSource = QStringLiteral("/logs/pass \"one\", west.txt+listen");
+
+QByteArray WriteArchived(const OutputFormat& format, const FrameOutput::Choice& choice) {
+    FrameOrigin origin;
+    origin.number = 4;
+    origin.line = 17;
+    origin.time = QDateTime::fromMSecsSinceEpoch(1796000000250, QTimeZone::utc());
+    const QString line = FrameLines::Frame(2);
+    ByteOutput held;
+    const std::unique_ptr<FrameOutput> output = format.toStream(held, choice);
+    output->Frame({line, origin, {}, kArchivedSource, u"DL1AAA+OK2BBB", 2, u"battery_v status_word"});
+    EXPECT_EQ(output->Finish(), "");
+    return held.Held();
+}
+
+struct ArchiveCase {
+    const char* name;
+    const char* format;
+    bool merged;
+    // The header's start and the row's start, up to the first column a plain
+    // output of the frame also has ("frame").
+    const char* headerLead;
+    const char* rowLead;
+};
+
+class ArchiveColumnsTest : public testing::TestWithParam<ArchiveCase> {};
+
+TEST_P(ArchiveColumnsTest, LeadTheRowsOfTheFrameAsWrittenOtherwise) {
+    const OutputFormat& format = *FindOutputFormat(GetParam().format);
+    const QByteArray archived = WriteArchived(format, {.archive = true, .merged = GetParam().merged});
+    // The same frame as written without the archive's columns.
+    const QByteArray plain = WriteArchived(format, {});
+    if (format.name == "csv") {
+        const qsizetype headerEnd = plain.indexOf('\n') + 1;
+        EXPECT_EQ(archived,
+                  GetParam().headerLead + plain.left(headerEnd) + GetParam().rowLead + plain.mid(headerEnd));
+    } else {
+        // JSON: the plain object leads with time_utc and line.
+        const qsizetype frame = plain.indexOf(",\"frame\":");
+        ASSERT_GT(frame, 0);
+        EXPECT_EQ(archived, GetParam().rowLead + plain.mid(frame));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ArchiveColumnsTest,
+    testing::Values(
+        ArchiveCase{"Csv", "csv", false, "time_utc,station,source,line,",
+                    "2026-11-30T00:53:20.250Z,DL1AAA+OK2BBB,\"/logs/pass \"\"one\"\", west.txt+listen\",17,"},
+        ArchiveCase{"CsvMerged", "csv", true, "time_utc,station,source,line,copies,disputed_fields,",
+                    "2026-11-30T00:53:20.250Z,DL1AAA+OK2BBB,\"/logs/pass \"\"one\"\", "
+                    "west.txt+listen\",17,2,battery_v status_word,"},
+        ArchiveCase{"Json", "json", false, "",
+                    "{\"time_utc\":\"2026-11-30T00:53:20.250Z\",\"station\":\"DL1AAA+OK2BBB\","
+                    "\"source\":\"/logs/pass \\\"one\\\", west.txt+listen\",\"line\":17"},
+        ArchiveCase{"JsonMerged", "json", true, "",
+                    "{\"time_utc\":\"2026-11-30T00:53:20.250Z\",\"station\":\"DL1AAA+OK2BBB\","
+                    "\"source\":\"/logs/pass \\\"one\\\", west.txt+listen\",\"line\":17,"
+                    "\"copies\":2,\"disputed_fields\":\"battery_v status_word\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A source far longer than the room of one plain row or object, all double
+// quotes, comes out whole, escaped.
+TEST(ArchiveColumnsLongSourceTest, ComesOutWhole) {
+    const QString source(20000, u'"');
+    FrameOrigin origin;
+    origin.number = 1;
+    const QString line = FrameLines::Frame(1);
+    // Each format's cell of the source: CSV doubles a quote, JSON escapes it.
+    const std::pair<const char*, QByteArray> cells[] = {
+        {"csv", ",\"" + QByteArray(40000, '"') + "\","},
+        {"json", ":\"" + QByteArray(20000, '"').replace("\"", "\\\"") + "\","}};
+    for (const auto& [name, cell] : cells) {
+        ByteOutput held;
+        const std::unique_ptr<FrameOutput> output = FindOutputFormat(name)->toStream(held, {.archive = true});
+        output->Frame({line, origin, {}, source});
+        ASSERT_EQ(output->Finish(), "");
+        EXPECT_TRUE(held.Held().contains(cell)) << name;
+    }
+}
 
 TEST(OutputFormatTableTest, NamesAreUniqueAndCsvIsThere) {
     for (const OutputFormat& format : OutputFormats())

@@ -55,7 +55,7 @@ QStringList SampleFrames() {
 
 QString WriteSheet(const QString& path, const QStringList& lines,
                    std::uint32_t maxRows = XlsxWriter::kMaxRows) {
-    XlsxWriter writer(path, false, maxRows);
+    XlsxWriter writer(path, {.origins = false}, maxRows);
     for (qsizetype i = 0; i < lines.size(); ++i) writer.Add(static_cast<std::uint64_t>(i + 1), lines[i]);
     return writer.Finish();
 }
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, XlsxRawTextTest,
 TEST(XlsxExportTest, OriginsGiveTimeAndLine) {
     QTemporaryDir dir;
     const QString path = dir.filePath("followed.xlsx");
-    XlsxWriter writer(path, true);
+    XlsxWriter writer(path, {.origins = true});
     const FrameOrigin timed{12, 40, QDateTime(QDate(2026, 11, 30), QTime(21, 12, 6), Qt::UTC)};
     const FrameOrigin untimed{13, 44, {}};
     writer.Add(12, FrameLines::Frame(1), &timed);
@@ -168,6 +168,37 @@ TEST(XlsxExportTest, OriginsGiveTimeAndLine) {
     EXPECT_EQ(sheet.Row(2).count(0), 0u);
     EXPECT_EQ(sheet.Row(2).at(1).text, "44");
     EXPECT_EQ(sheet.Row(2).at(2).text, "13");
+}
+
+// Frames read from the archive, merged: time_utc, station, source, line,
+// copies and disputed_fields lead, station, source and disputed fields as
+// text cells, line and copies as numbers.
+TEST(XlsxExportTest, ArchiveColumnsLead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("archive.xlsx");
+    XlsxWriter writer(path, {.archive = true, .merged = true});
+    const FrameOrigin origin{3, 40, QDateTime(QDate(2026, 11, 30), QTime(21, 12, 6), Qt::UTC)};
+    const QString source = QStringLiteral("/logs/pass \"one\", west.txt+listen");
+    writer.Add({FrameLines::Frame(1), origin, {}, source, u"DL1AAA+OK2BBB", 2, u"battery_v status_word"});
+    ASSERT_EQ(writer.Finish(), "");
+
+    const XlsxSheet sheet(path);
+    ASSERT_EQ(sheet.RowCount(), 2u);
+    EXPECT_EQ(sheet.Header().mid(0, 8), (QStringList{"time_utc", "station", "source", "line", "copies",
+                                                     "disputed_fields", "frame", "s_meter_v"}));
+    const auto& row = sheet.Row(1);
+    EXPECT_EQ(sheet.NumberFormat(row.at(0).style), "yyyy-mm-dd hh:mm:ss");
+    // Columns 1 to 6: type ("" a number) and text.
+    const std::vector<std::pair<QString, QString>> cells = {{"inlineStr", "DL1AAA+OK2BBB"},
+                                                            {"inlineStr", source},
+                                                            {"", "40"},
+                                                            {"", "2"},
+                                                            {"inlineStr", "battery_v status_word"},
+                                                            {"", "3"}};
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        EXPECT_EQ(row.at(static_cast<int>(c + 1)).type, cells[c].first) << c + 1;
+        EXPECT_EQ(row.at(static_cast<int>(c + 1)).text, cells[c].second) << c + 1;
+    }
 }
 
 // More frames than the worksheet's rows is an error, and nothing is written.

@@ -3,11 +3,14 @@
 #include "archive/ShareQueue.h"
 #include "batch/BatchOptions.h"
 #include "batch/Complain.h"
+#include "platform/EndSignals.h"
 #include "share/Forwarder.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
 #include <optional>
+#include <unistd.h>
 
 QString ResolveStation(BatchOptions& options) {
     const QString path = StationSettings::DefaultPath();
@@ -39,6 +42,25 @@ int ShareFrames(const BatchOptions& options, ShareQueue& queue) {
     QString printed;
     QTextStream requests(&printed);
     if (options.dryRun) forwarder.SetDryRun(&requests);
+    // Ctrl+C, SIGTERM or SIGHUP stop the sending between two answers or
+    // during a wait for one. A signal that came before (the one that ended
+    // a followed log, say) has had its effect: its bytes are read away.
+    CatchEndSignals(EndSignalWaits::Restarted);
+    const int descriptor = EndSignalDescriptor();
+    const auto drain = [descriptor] {
+        char bytes[64];
+        while (descriptor >= 0 && ::read(descriptor, bytes, sizeof bytes) > 0) {
+        }
+    };
+    drain();
+    std::optional<QSocketNotifier> signalled;
+    if (descriptor >= 0) {
+        signalled.emplace(descriptor, QSocketNotifier::Read);
+        QObject::connect(&*signalled, &QSocketNotifier::activated, &forwarder, [&] {
+            drain();
+            forwarder.Stop();
+        });
+    }
     const Forwarder::Report report = forwarder.Run();
 
     for (const QString& line : printed.split(u'\n', Qt::SkipEmptyParts))
@@ -50,6 +72,16 @@ int ShareFrames(const BatchOptions& options, ShareQueue& queue) {
     if (!report.error.isEmpty()) {
         Complain(QStringLiteral("cannot note what the server answered in the archive: %1").arg(report.error));
         return 1;
+    }
+    if (report.stopped) {
+        Complain(QStringLiteral("sending stopped by a signal: %1 taken, %2 refused; the archive's queue: %3 "
+                                "waiting, %4 taken, %5 refused")
+                     .arg(report.taken)
+                     .arg(report.refused)
+                     .arg(report.counts.waiting)
+                     .arg(report.counts.taken)
+                     .arg(report.counts.refused));
+        return 130;
     }
     if (options.dryRun) {
         Complain(QStringLiteral("dry run: %1 frames would go to %2; nothing was sent")

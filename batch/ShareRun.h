@@ -15,6 +15,8 @@ QString ResolveStation(BatchOptions& options);
 // options.station says (or prints the requests with --dry-run), until none
 // is due, and says on standard error how the queue stands and what the server
 // answered where it did not take a frame. Frames the server could not be
-// reached for stay waiting for a later run. Returns the exit status: 1 when
-// the queue could not be read or written, else 0.
+// reached for stay waiting for a later run. SIGINT, SIGTERM or SIGHUP
+// during the sending stop it, leaving the frames not answered waiting.
+// Returns the exit status: 1 when the queue could not be read or written,
+// 130 when stopped by a signal, else 0.
 int ShareFrames(const BatchOptions& options, ShareQueue& queue);

@@ -32,12 +32,15 @@ Forwarder::Forwarder(ShareQueue& queue, const StationSettings& station, QObject*
     : QObject(parent), queue_(queue), station_(station),
       clock_([] { return QDateTime::currentDateTimeUtc(); }), network_(new QNetworkAccessManager(this)) {}
 
-Forwarder::~Forwarder() {
-    // A request still out is dropped: its frame stays waiting as it is.
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-    }
+Forwarder::~Forwarder() { Drop(); }
+
+void Forwarder::Drop() {
+    if (!reply_) return;
+    QNetworkReply* reply = reply_;
+    reply_ = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
 }
 
 QDateTime Forwarder::NextTry(const QDateTime& now, int attempts) {
@@ -57,6 +60,13 @@ void Forwarder::Start() {
     QMetaObject::invokeMethod(this, &Forwarder::SendNext, Qt::QueuedConnection);
 }
 
+void Forwarder::Stop() {
+    if (!running_) return;
+    Drop();
+    report_.stopped = true;
+    End();
+}
+
 Forwarder::Report Forwarder::Run() {
     QEventLoop loop;
     connect(this, &Forwarder::Finished, &loop, &QEventLoop::quit);
@@ -66,6 +76,7 @@ Forwarder::Report Forwarder::Run() {
 }
 
 void Forwarder::SendNext() {
+    if (!running_) return;  // stopped before this call came
     if (dryRun_) {
         for (const ShareQueue::Item& item : queue_.Due(clock_(), kDryRunMost)) {
             *dryRun_ << "POST " << station_.server << ' '

@@ -43,6 +43,8 @@ public:
         QStringList answers;
         // The queue could not be read or written; the round stopped there.
         QString error;
+        // Stop ended the round.
+        bool stopped = false;
     };
 
     // The wait for an answer before a send counts as failed.
@@ -74,6 +76,9 @@ public:
     // Starts a round unless one is running; Finished follows when it ends.
     void Start();
     bool Running() const { return running_; }
+    // Ends the round now: a request still out is dropped, its frame left
+    // waiting as it was, as if the program had ended there.
+    void Stop();
     // A round from start to end, waiting for it in a local event loop.
     Report Run();
     // The report of the round that ended last (or is running).
@@ -84,6 +89,8 @@ signals:
 
 private:
     void SendNext();
+    // Drops the request still out, if any, without a word to the queue.
+    void Drop();
     void Answered();
     void Note(const QString& answer);
     void End();

@@ -2,6 +2,7 @@
 // the run over the archive's queue against a local server on 127.0.0.1.
 #include "batch/BatchOptions.h"
 #include "batch/ShareRun.h"
+#include "platform/EndSignals.h"
 #include "share/SidsRequest.h"
 #include "tests/support/BatchRun.h"
 #include "tests/support/FakeShareQueue.h"
@@ -10,6 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +258,28 @@ TEST_F(ShareRunTest, ServerOutOfReachLeavesTheFramesWaiting) {
     EXPECT_TRUE(messages.contains("0 taken, 0 refused; the archive's queue: 2 waiting"))
         << messages.toStdString();
     EXPECT_EQ(queue.Count().waiting, 2);
+}
+
+// Ctrl+C while the server keeps the run waiting for an answer ends the run
+// at once with 130, the frames left waiting; the signal that came before the
+// sending (the one that ended a followed log) does not stop it. In a process
+// of its own, as the signal is caught for the rest of the process's life.
+TEST_F(ShareRunTest, SignalStopsTheSending) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    server.Then(LocalHttpServer::Status(201, "Created"));
+    server.Then(LocalHttpServer::Silence());
+    EXPECT_EXIT(
+        {
+            CatchEndSignals(EndSignalWaits::Restarted);
+            ::raise(SIGINT);
+            QTimer::singleShot(300, [] { ::raise(SIGINT); });
+            const int status = ShareFrames(options, queue);
+            std::fprintf(stderr, "requests %zu\n", server.requests.size());
+            std::exit(status);
+        },
+        testing::ExitedWithCode(130),
+        "zorv1-decode: sending stopped by a signal: 1 taken, 0 refused; the archive's queue: 1 waiting, 1 "
+        "taken, 0 refused\nrequests 2\n");
 }
 
 TEST_F(ShareRunTest, QueueThatCannotWriteFailsTheRun) {

@@ -208,6 +208,28 @@ TEST_F(ForwarderTest, BackOffDoublesUpToAnHour) {
     EXPECT_EQ(Sends(id), 8);
 }
 
+// Stopped while a request is out: the round ends at once, the frame stays
+// waiting as it was and nothing more is sent.
+TEST_F(ForwarderTest, StopDropsTheRequestOut) {
+    const qint64 first = AddFrame(7);
+    AddFrame(8);
+    server.Then(LocalHttpServer::Silence());
+    std::unique_ptr<Forwarder> forwarder = Start();
+    forwarder->SetTimeout(std::chrono::milliseconds(60'000));
+    bool finished = false;
+    QObject::connect(forwarder.get(), &Forwarder::Finished, [&] { finished = true; });
+    forwarder->Start();
+    ASSERT_TRUE(WaitFor([&] { return server.requests.size() == 1; }));
+    forwarder->Stop();
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(forwarder->Running());
+    EXPECT_TRUE(forwarder->LastReport().stopped);
+    EXPECT_EQ(forwarder->LastReport().counts.waiting, 2);
+    EXPECT_FALSE(WaitFor([&] { return server.requests.size() > 1; }));
+    EXPECT_EQ(queue.entries.at(first).item.attempts, 0);
+    EXPECT_FALSE(queue.entries.at(first).next.isValid());
+}
+
 TEST_F(ForwarderTest, DryRunPrintsAndLeavesTheQueue) {
     const qint64 first = AddFrame(7);
     const qint64 second = AddFrame(8);

@@ -88,10 +88,66 @@ bool ParseValueOption(const QStringList& args, qsizetype& i, BatchOptions& optio
         if (ParseValue(args, i, u"--channels", "the number of channels", value, error) &&
             !ParseCount(value, kMaxChannels, options.channels))
             error = QStringLiteral("--channels takes 1 to %1, not \"%2\"").arg(kMaxChannels).arg(value);
+    } else if (is(u"--callsign")) {
+        if (ParseValue(args, i, u"--callsign", "the station's callsign", options.callsign, error))
+            if (const QString refused = StationSettings::CallsignRefused(options.callsign);
+                !refused.isEmpty())
+                error = QStringLiteral("--callsign: %1").arg(refused);
+    } else if (is(u"--latitude")) {
+        if (ParseValue(args, i, u"--latitude", "the station's latitude in degrees", value, error)) {
+            options.latitude = StationSettings::ReadDegrees(value);
+            if (!options.latitude || !StationSettings::LatitudeRefused(*options.latitude).isEmpty())
+                error =
+                    QStringLiteral("--latitude takes decimal degrees from -90 to 90 (north positive), not "
+                                   "\"%1\"")
+                        .arg(value);
+        }
+    } else if (is(u"--longitude")) {
+        if (ParseValue(args, i, u"--longitude", "the station's longitude in degrees", value, error)) {
+            options.longitude = StationSettings::ReadDegrees(value);
+            if (!options.longitude || !StationSettings::LongitudeRefused(*options.longitude).isEmpty())
+                error =
+                    QStringLiteral("--longitude takes decimal degrees from -180 to 180 (east positive), not "
+                                   "\"%1\"")
+                        .arg(value);
+        }
+    } else if (is(u"--norad")) {
+        if (ParseValue(args, i, u"--norad", "the satellite's NORAD catalogue number", value, error)) {
+            options.norad = StationSettings::ReadNorad(value);
+            if (!options.norad || !StationSettings::NoradRefused(*options.norad).isEmpty())
+                error = QStringLiteral("--norad takes the satellite's NORAD catalogue number, a whole number "
+                                       "from 1 to 999999999, not \"%1\"")
+                            .arg(value);
+        }
     } else {
         return false;
     }
     return true;
+}
+
+// --share, --share=URL or --share URL at args[i]; the word after --share is
+// its URL only when it is an http:// or https:// address, else a FILE.
+bool ParseShare(const QStringList& args, qsizetype& i, BatchOptions& options, QString& error) {
+    const QString& arg = args[i];
+    if (arg != u"--share" && !arg.startsWith(u"--share=")) return false;
+    options.share = true;
+    const auto isUrl = [](const QString& word) {
+        return word.startsWith(u"http://", Qt::CaseInsensitive) ||
+               word.startsWith(u"https://", Qt::CaseInsensitive);
+    };
+    if (arg != u"--share") options.shareUrl = arg.mid(8);
+    else if (i + 1 < args.size() && isUrl(args[i + 1])) options.shareUrl = args[++i];
+    else return true;
+    if (const QString refused = StationSettings::ServerRefused(options.shareUrl); !refused.isEmpty())
+        error = QStringLiteral("--share: %1").arg(refused);
+    return true;
+}
+
+// What is wrong with the sharing options; empty when nothing is.
+QString ShareConflict(const BatchOptions& options) {
+    if (!options.share && (options.latitude || options.longitude || options.norad || options.dryRun))
+        return QStringLiteral("--latitude, --longitude, --norad and --dry-run go with --share");
+    return {};
 }
 
 // What is wrong with the combination of --audio, --rate and --channels with
@@ -116,7 +172,9 @@ const char* BatchOptions::Usage() {
     return "usage: zorv1-decode [--csv | --json | --report | --xlsx OUT] [--anywhere] [--frame N | --follow] "
            "[FILE]\n"
            "       zorv1-decode [--csv | --json | --report | --xlsx OUT] [--frame N] "
-           "--audio FILE | --audio - --rate N [--channels N]";
+           "--audio FILE | --audio - --rate N [--channels N]\n"
+           "       sharing: --share [URL] [--dry-run] [--callsign CALL] [--latitude DEG] [--longitude DEG] "
+           "[--norad N]";
 }
 
 BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
@@ -150,6 +208,10 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
         } else if (const OutputFormat* format = StreamFormat(arg); !onlyFiles && format) {
             if (!takeOutput(arg)) return options;
             options.format = format;
+        } else if (!onlyFiles && arg == u"--dry-run") {
+            options.dryRun = true;
+        } else if (!onlyFiles && ParseShare(args, i, options, error)) {
+            if (!error.isEmpty()) return options;
         } else if (!onlyFiles && arg == u"--anywhere") {
             options.anywhere = true;
         } else if (!onlyFiles && (arg == u"--frame" || arg.startsWith(u"--frame="))) {
@@ -191,6 +253,8 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
         error = conflict;
     } else if (options.merge && options.fromArchive.isEmpty()) {
         error = QStringLiteral("--merge goes with --from-archive");
+    } else if (const QString shareConflict = ShareConflict(options); !shareConflict.isEmpty()) {
+        error = shareConflict;
     } else if (!options.outputFile.isEmpty() && options.follow) {
         error = QStringLiteral("--%1 and --follow exclude each other")
                     .arg(QLatin1String(options.format->name.data(), qsizetype(options.format->name.size())));

@@ -2,6 +2,7 @@
 
 #include "output/OutputFormats.h"
 #include "pipeline/RoadOptions.h"
+#include "share/StationSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,8 @@
 //   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--anywhere] [--frame N | --follow] [FILE]
 //   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--frame N] --audio FILE
 //   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--frame N] --audio - --rate N [--channels N]
+// with, for sharing the frames with the telemetry network,
+//   --share [URL] [--dry-run] [--callsign CALL] [--latitude DEG] [--longitude DEG] [--norad N]
 struct BatchOptions : RoadOptions {
     // The output format (a row of OutputFormats): CSV unless a switch names
     // another.
@@ -33,6 +36,20 @@ struct BatchOptions : RoadOptions {
     // With fromArchive: one row per transmission, merged from its copies
     // (FrameMerge).
     bool merge = false;
+    // Sharing with the telemetry network (--share [URL]): after the run, the
+    // frames the archive queued are sent. The settings given here go before
+    // those of the station file.
+    bool share = false;
+    QString shareUrl;  // --share URL; empty: the station file's server
+    // --callsign CALL: the station that decoded the frames.
+    QString callsign;
+    std::optional<double> latitude;   // --latitude DEG, north positive
+    std::optional<double> longitude;  // --longitude DEG, east positive
+    std::optional<qint64> norad;      // --norad N, the satellite's catalogue number
+    bool dryRun = false;              // --dry-run: print the requests, send nothing
+    // The station as it shares: the station file with the settings above
+    // over it (ResolveStation).
+    StationSettings station;
     bool help = false;
     bool version = false;  // --version: the program's name and version
 

@@ -6,6 +6,7 @@
 #include "batch/Complain.h"
 #include "batch/DecodeLog.h"
 #include "batch/FollowLog.h"
+#include "batch/ShareRun.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -60,10 +61,35 @@ int main(int argc, char** argv) {
                     "               audio-YYYYMMDD-HHMMSSZ.txt after this run's start\n"
                     "  --rate N     the sample rate of the raw PCM in Hz (needed with -)\n"
                     "  --channels N interleaved channels of the raw PCM (default 1)\n"
+                    "  --share [URL]\n"
+                    "               with --archive: after the run, send the frames the archive\n"
+                    "               queued to the telemetry network (SiDS), to URL or the\n"
+                    "               station file's server (https://db.satnogs.org/api/telemetry/\n"
+                    "               unless set). Off unless given; only frames with a UTC time\n"
+                    "               go, each once; those the server could not be reached for\n"
+                    "               wait for a later run. Needs a callsign, a location and\n"
+                    "               the satellite's catalogue number, from the options below\n"
+                    "               or the station file ($XDG_CONFIG_HOME/zorv1/station.ini)\n"
+                    "  --callsign CALL\n"
+                    "               the station's callsign\n"
+                    "  --latitude DEG\n"
+                    "               the station's latitude, decimal degrees, north positive\n"
+                    "  --longitude DEG\n"
+                    "               the station's longitude, decimal degrees, east positive\n"
+                    "  --norad N    the satellite's NORAD catalogue number\n"
+                    "  --dry-run    print each request to standard error instead of sending it\n"
                     "  --version    the program's name and version\n"
                     "  --help       this text\n",
                     BatchOptions::Usage());
         return 0;
+    }
+    if (options.share) {
+        // Refused before anything is read: nothing is shared without a
+        // callsign and a location.
+        if (const QString refused = ResolveStation(options); !refused.isEmpty()) {
+            Complain(refused);
+            return 2;
+        }
     }
     if (!options.audio.isEmpty()) {
         // The recording becomes a log beside it, which is then read as

@@ -2,20 +2,25 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 // One run of the real zorv1-decode binary with `args` and `input` on its
-// standard input: its exit code and everything it wrote.
+// standard input, in `environment` (this process's unless given): its exit
+// code and everything it wrote.
 struct BatchRun {
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
 };
 
-inline BatchRun RunBatchDecoder(const QStringList& args, const QByteArray& input = {}) {
+inline BatchRun
+RunBatchDecoder(const QStringList& args, const QByteArray& input = {},
+                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(ZORV_DECODE_BINARY), args);
     EXPECT_TRUE(process.waitForStarted());
     process.write(input);

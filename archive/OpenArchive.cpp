@@ -2,8 +2,8 @@
 #include "archive/Archive.h"
 #include "archive/SqlArchive.h"
 
+#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace {
 
@@ -30,5 +30,7 @@ QString Archive::DefaultPath() {
 
 QString Archive::Shown(const QString& target) {
     if (!IsServerUrl(target)) return target;
-    return QUrl(target).toString(QUrl::RemovePassword);
+    // By its text, so that a URL that does not parse loses its password too.
+    static const QRegularExpression password(QStringLiteral("^([A-Za-z]+://[^:@/]*):[^@/]*@"));
+    return QString(target).replace(password, QStringLiteral("\\1@"));
 }

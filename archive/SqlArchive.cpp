@@ -110,7 +110,8 @@ std::unique_ptr<SqlArchive> SqlArchive::OpenFile(const QString& path, QString& e
 std::unique_ptr<SqlArchive> SqlArchive::OpenServer(const QString& target, QString& error) {
     const QUrl url(target, QUrl::StrictMode);
     if (!url.isValid()) {
-        error = QStringLiteral("not a URL: %1").arg(url.errorString());
+        // QUrl's own message quotes the URL, password and all.
+        error = QStringLiteral("not a valid URL");
         return nullptr;
     }
     std::unique_ptr<SqlArchive> archive(new SqlArchive(Engine::PostgreSQL, QStringLiteral("QPSQL")));
@@ -139,7 +140,7 @@ std::unique_ptr<SqlArchive> SqlArchive::OpenServer(const QString& target, QStrin
 
 bool SqlArchive::Start() {
     if (!db_.open()) {
-        error_ = db_.lastError().text();
+        error_ = db_.lastError().text().simplified();
         return false;
     }
     if (engine_ == Engine::SQLite) {
@@ -169,7 +170,7 @@ bool SqlArchive::MakeSchema() {
         return fail();
     QSqlQuery version(db_);
     if (!version.exec(QStringLiteral("SELECT MAX(version) FROM schema_version"))) {
-        error_ = version.lastError().text();
+        error_ = version.lastError().text().simplified();
         return fail();
     }
     const QVariant found = version.next() ? version.value(0) : QVariant();
@@ -218,13 +219,13 @@ bool SqlArchive::MakeSchema() {
 bool SqlArchive::Exec(const QString& sql) {
     QSqlQuery query(db_);
     if (query.exec(sql)) return true;
-    error_ = query.lastError().text();
+    error_ = query.lastError().text().simplified();
     return false;
 }
 
 bool SqlArchive::Run(QSqlQuery& query) {
     if (query.exec()) return true;
-    error_ = query.lastError().text();
+    error_ = query.lastError().text().simplified();
     return false;
 }
 
@@ -269,7 +270,7 @@ bool SqlArchive::FindCopy(const FrameRecord& frame, bool& found) {
                                                   "station = :station AND source = :source AND line = :line "
                                                   "AND frame_text = :text LIMIT 1"));
         if (!prepared) {
-            error_ = query->lastError().text();
+            error_ = query->lastError().text().simplified();
             query.reset();
             return false;
         }
@@ -303,7 +304,7 @@ bool SqlArchive::Insert(const FrameRecord& frame, bool share) {
         places += QStringLiteral(", ?, ?");
         insert_.emplace(db_);
         if (!insert_->prepare(QStringLiteral("INSERT INTO frames (%1) VALUES (%2)").arg(names, places))) {
-            error_ = insert_->lastError().text();
+            error_ = insert_->lastError().text().simplified();
             insert_.reset();
             return false;
         }
@@ -356,7 +357,7 @@ bool SqlArchive::Read(const Query& query, FrameSink& frames) {
     QSqlQuery rows(db_);
     rows.setForwardOnly(true);
     if (!rows.prepare(sql)) {
-        error_ = rows.lastError().text();
+        error_ = rows.lastError().text().simplified();
         return false;
     }
     if (query.since) rows.bindValue(QStringLiteral(":since"), query.since->toMSecsSinceEpoch());
@@ -377,7 +378,7 @@ bool SqlArchive::Read(const Query& query, FrameSink& frames) {
         frames.Frame({text, origin, confidence, source, station});
     }
     if (rows.lastError().isValid()) {
-        error_ = rows.lastError().text();
+        error_ = rows.lastError().text().simplified();
         return false;
     }
     return true;

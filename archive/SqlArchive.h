@@ -16,7 +16,7 @@
 // the same text.
 //
 // Each archive has a connection of its own, used from the thread that opened
-// it.
+// it. Its messages are one line each (libpq's span several).
 class SqlArchive : public Archive {
 public:
     // Opens the SQLite file at `path`, making its folder when missing.

@@ -14,7 +14,7 @@ std::vector<ShareQueue::Item> SqlShareQueue::Due(const QDateTime& now, int most)
     query.bindValue(QStringLiteral(":now"), now.toMSecsSinceEpoch());
     query.bindValue(QStringLiteral(":most"), most);
     if (!query.exec()) {
-        error_ = query.lastError().text();
+        error_ = query.lastError().text().simplified();
         return items;
     }
     while (query.next()) {
@@ -37,7 +37,7 @@ bool SqlShareQueue::Settle(qint64 id, const char* state, const QString& answer, 
     query.bindValue(QStringLiteral(":next"), nextMs);
     query.bindValue(QStringLiteral(":id"), id);
     if (!query.exec()) {
-        error_ = query.lastError().text();
+        error_ = query.lastError().text().simplified();
         return false;
     }
     if (query.numRowsAffected() != 1) {
@@ -63,7 +63,7 @@ ShareQueue::Counts SqlShareQueue::Count() {
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT share_state, COUNT(*) FROM frames WHERE share_state IS NOT NULL "
                                    "GROUP BY share_state"))) {
-        error_ = query.lastError().text();
+        error_ = query.lastError().text().simplified();
         return counts;
     }
     while (query.next()) {

@@ -3,6 +3,7 @@
 #include "output/OutputFormats.h"
 #include "pipeline/RoadOptions.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -12,6 +13,9 @@
 //   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--anywhere] [--frame N | --follow] [FILE]
 //   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--frame N] --audio FILE
 //   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--frame N] --audio - --rate N [--channels N]
+// each also with --archive TARGET [--callsign CALL], and
+//   zorv1-decode --from-archive TARGET [--since TIME] [--until TIME] [--station CALL]
+//                [--csv | --json | --report | --xlsx OUT]
 struct BatchOptions : RoadOptions {
     // The output format (a row of OutputFormats): CSV unless a switch names
     // another.
@@ -28,6 +32,18 @@ struct BatchOptions : RoadOptions {
     // Raw PCM on standard input: samples per second and interleaved channels.
     int rate = 0;
     int channels = 1;
+    // --archive TARGET: every frame decoded is also stored in the station
+    // archive TARGET (a file path: SQLite; a postgresql:// URL).
+    QString archive;
+    // --callsign CALL: the station the frames are stored for; empty: unset.
+    QString callsign;
+    // --from-archive TARGET: no decoding; the frames stored in TARGET are
+    // written, those from `since` to `until` (UTC, inclusive, where given)
+    // and of `station` (where given).
+    QString fromArchive;
+    std::optional<QDateTime> since;
+    std::optional<QDateTime> until;
+    QString station;
     bool help = false;
     bool version = false;  // --version: the program's name and version
 

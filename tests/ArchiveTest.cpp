@@ -21,6 +21,7 @@ const QDateTime kT0(QDate(2026, 12, 12), QTime(10, 0), QTimeZone::utc());
 struct EngineCase {
     const char* name;
     bool server;  // PostgreSQL; else an SQLite file
+    friend void PrintTo(const EngineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ArchiveTest : public testing::TestWithParam<EngineCase> {
@@ -356,13 +357,14 @@ TEST(ArchiveOpenTest, SaysWhyItCannotOpen) {
         {"NoServer",
          QStringLiteral("postgresql://zorv@/archive?host=") + dir.filePath(QStringLiteral("none")),
          "connect"},
-        {"NotAUrl", QStringLiteral("postgresql://zorv@[bad/archive"), "URL"},
+        {"NotAUrl", QStringLiteral("postgresql://zorv:secret@[bad/archive"), "not a valid URL"},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
         EXPECT_FALSE(Archive::Open(c.target, error));
         EXPECT_TRUE(error.contains(QLatin1String(c.reason), Qt::CaseInsensitive)) << error.toStdString();
+        EXPECT_FALSE(error.contains(u"secret")) << error.toStdString();
     }
     EXPECT_EQ(QFileInfo(text.fileName()).size(), 4096);
 }
@@ -370,6 +372,8 @@ TEST(ArchiveOpenTest, SaysWhyItCannotOpen) {
 TEST(ArchiveOpenTest, ShownTargetHidesThePassword) {
     EXPECT_EQ(Archive::Shown(QStringLiteral("postgresql://zorv:secret@db.example:5433/archive")),
               u"postgresql://zorv@db.example:5433/archive");
+    EXPECT_EQ(Archive::Shown(QStringLiteral("postgresql://zorv:secret@[bad/archive")),
+              u"postgresql://zorv@[bad/archive");
     EXPECT_EQ(Archive::Shown(QStringLiteral("/home/op/archive.sqlite")), u"/home/op/archive.sqlite");
 }
 

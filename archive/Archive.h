@@ -41,6 +41,8 @@ public:
     static std::unique_ptr<Archive> Open(const QString& target, QString& error);
     // $XDG_DATA_HOME/zorv1/archive.sqlite (~/.local/share when unset).
     static QString DefaultPath();
+    // `target` as messages name it: a URL without its password.
+    static QString Shown(const QString& target);
 
     // Stores one frame with its source and station (from the record) unless
     // a copy is stored. `share` queues it for the network when it has a UTC

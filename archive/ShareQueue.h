@@ -15,6 +15,7 @@ public:
         QString frameText;  // normalised frame line, 30 characters
         QDateTime timeUtc;  // reception time, always known for a queued frame
         int attempts = 0;   // sends tried so far
+        QString station;    // the station that stored it (its callsign)
     };
     struct Counts {
         qint64 waiting = 0;

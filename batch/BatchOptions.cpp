@@ -1,5 +1,6 @@
 #include "batch/BatchOptions.h"
 
+#include <QTimeZone>
 #include <limits>
 
 namespace {
@@ -61,6 +62,24 @@ bool ParseCount(const QString& text, int most, int& count) {
     return true;
 }
 
+// TIME of --since and --until: ISO 8601, a date (2026-12-12) or a date and
+// time (2026-12-12T22:41, 2026-12-12T22:41:07.250Z, 2026-12-12T23:41:07+01:00),
+// UTC where it names no offset. A date alone stands for its first moment, or,
+// as an end (`end`), for its last millisecond.
+std::optional<QDateTime> ParseTime(const QString& text, bool end) {
+    if (text.size() == 10) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        if (!date.isValid()) return std::nullopt;
+        const QDateTime start(date, QTime(0, 0), QTimeZone::utc());
+        return end ? start.addDays(1).addMSecs(-1) : start;
+    }
+    if (text.size() < 16 || text[10] != u'T') return std::nullopt;
+    QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid()) return std::nullopt;
+    if (time.timeSpec() == Qt::LocalTime) time = QDateTime(time.date(), time.time(), QTimeZone::utc());
+    return time.toUTC();
+}
+
 // Takes an option with a value at args[i] when it is one; true when it was.
 bool ParseValueOption(const QStringList& args, qsizetype& i, BatchOptions& options, QString& error) {
     // Any rate that is a number: the decoder says which it takes.
@@ -84,6 +103,25 @@ bool ParseValueOption(const QStringList& args, qsizetype& i, BatchOptions& optio
             error = QStringLiteral("--rate takes samples per second, 1 to %1, not \"%2\"")
                         .arg(kMaxRate)
                         .arg(value);
+    } else if (is(u"--archive")) {
+        ParseValue(args, i, u"--archive", "the archive: a file or a postgresql:// URL", options.archive,
+                   error);
+    } else if (is(u"--from-archive")) {
+        ParseValue(args, i, u"--from-archive", "the archive: a file or a postgresql:// URL",
+                   options.fromArchive, error);
+    } else if (is(u"--station")) {
+        ParseValue(args, i, u"--station", "a station's callsign", options.onlyStation, error);
+    } else if (is(u"--since") || is(u"--until")) {
+        const bool since = is(u"--since");
+        const QStringView name = since ? u"--since" : u"--until";
+        if (ParseValue(args, i, name, "a UTC time (2026-12-12 or 2026-12-12T22:41:07Z)", value, error)) {
+            std::optional<QDateTime>& time = since ? options.since : options.until;
+            time = ParseTime(value, !since);
+            if (!time)
+                error =
+                    QStringLiteral("%1 takes a UTC time as 2026-12-12 or 2026-12-12T22:41:07Z, not \"%2\"")
+                        .arg(name, value);
+        }
     } else if (is(u"--channels")) {
         if (ParseValue(args, i, u"--channels", "the number of channels", value, error) &&
             !ParseCount(value, kMaxChannels, options.channels))
@@ -166,6 +204,26 @@ QString AudioConflict(const BatchOptions& options, bool haveFile, bool haveChann
     return {};
 }
 
+// What is wrong with the combination of --archive, --from-archive and its
+// filters with the rest; empty when nothing is.
+QString ArchiveConflict(const BatchOptions& options, bool haveFile) {
+    if (options.fromArchive.isEmpty()) {
+        if (options.since || options.until || !options.onlyStation.isEmpty())
+            return QStringLiteral("--since, --until and --station go with --from-archive");
+        return {};
+    }
+    if (!options.archive.isEmpty()) return QStringLiteral("--archive and --from-archive exclude each other");
+    if (haveFile) return QStringLiteral("--from-archive reads the archive; no FILE besides it");
+    if (!options.audio.isEmpty()) return QStringLiteral("--from-archive and --audio exclude each other");
+    if (options.follow) return QStringLiteral("--from-archive and --follow exclude each other");
+    if (options.anywhere) return QStringLiteral("--from-archive and --anywhere exclude each other");
+    if (options.frame || options.frameBeyondRange)
+        return QStringLiteral("--from-archive and --frame exclude each other");
+    if (options.since && options.until && *options.since > *options.until)
+        return QStringLiteral("--since is after --until: no frame lies between them");
+    return {};
+}
+
 }  // namespace
 
 const char* BatchOptions::Usage() {
@@ -173,8 +231,11 @@ const char* BatchOptions::Usage() {
            "[FILE]\n"
            "       zorv1-decode [--csv | --json | --report | --xlsx OUT] [--frame N] "
            "--audio FILE | --audio - --rate N [--channels N]\n"
-           "       sharing: --share [URL] [--dry-run] [--callsign CALL] [--latitude DEG] [--longitude DEG] "
-           "[--norad N]";
+           "       either with --archive TARGET [--callsign CALL] to keep every frame in an archive,\n"
+           "       and with it --share [URL] [--dry-run] [--latitude DEG] [--longitude DEG] [--norad N]\n"
+           "       zorv1-decode --from-archive TARGET [--since TIME] [--until TIME] [--station CALL] "
+           "[--merge]\n"
+           "                    [--csv | --json | --report | --xlsx OUT]";
 }
 
 BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
@@ -249,7 +310,9 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
             haveFile = true;
         }
     }
-    if (const QString conflict = AudioConflict(options, haveFile, haveChannels); !conflict.isEmpty()) {
+    if (const QString conflict = ArchiveConflict(options, haveFile); !conflict.isEmpty()) {
+        error = conflict;
+    } else if (const QString conflict = AudioConflict(options, haveFile, haveChannels); !conflict.isEmpty()) {
         error = conflict;
     } else if (options.merge && options.fromArchive.isEmpty()) {
         error = QStringLiteral("--merge goes with --from-archive");

@@ -4,6 +4,7 @@
 #include "pipeline/RoadOptions.h"
 #include "share/StationSettings.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -13,8 +14,11 @@
 //   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--anywhere] [--frame N | --follow] [FILE]
 //   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--frame N] --audio FILE
 //   zorv1-decode [--csv | --json | --report | --xlsx OUT] [--frame N] --audio - --rate N [--channels N]
-// with, for sharing the frames with the telemetry network,
-//   --share [URL] [--dry-run] [--callsign CALL] [--latitude DEG] [--longitude DEG] [--norad N]
+// each also with --archive TARGET [--callsign CALL], and with it, for sharing the
+// frames with the telemetry network,
+//   --share [URL] [--dry-run] [--latitude DEG] [--longitude DEG] [--norad N]
+//   zorv1-decode --from-archive TARGET [--since TIME] [--until TIME] [--station CALL] [--merge]
+//                [--csv | --json | --report | --xlsx OUT]
 struct BatchOptions : RoadOptions {
     // The output format (a row of OutputFormats): CSV unless a switch names
     // another.
@@ -31,8 +35,16 @@ struct BatchOptions : RoadOptions {
     // Raw PCM on standard input: samples per second and interleaved channels.
     int rate = 0;
     int channels = 1;
-    // The station archive to read the frames from (--from-archive TARGET).
+    // --archive TARGET: every frame decoded is also stored in the station
+    // archive TARGET (a file path: SQLite; a postgresql:// URL).
+    QString archive;
+    // --from-archive TARGET: no decoding; the frames stored in TARGET are
+    // written, those from `since` to `until` (UTC, inclusive, where given)
+    // and of `station` (where given).
     QString fromArchive;
+    std::optional<QDateTime> since;
+    std::optional<QDateTime> until;
+    QString onlyStation;  // --station CALL
     // With fromArchive: one row per transmission, merged from its copies
     // (FrameMerge).
     bool merge = false;
@@ -41,7 +53,8 @@ struct BatchOptions : RoadOptions {
     // those of the station file.
     bool share = false;
     QString shareUrl;  // --share URL; empty: the station file's server
-    // --callsign CALL: the station that decoded the frames.
+    // --callsign CALL: the station that decoded the frames, which they are
+    // kept and shared for; empty: unset.
     QString callsign;
     std::optional<double> latitude;   // --latitude DEG, north positive
     std::optional<double> longitude;  // --longitude DEG, east positive

@@ -2,6 +2,7 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/Complain.h"
+#include "batch/RunArchive.h"
 #include "output/ByteOutput.h"
 #include "pipeline/FrameRoad.h"
 #include "platform/EndSignals.h"
@@ -83,6 +84,8 @@ QString FileRefused(const BatchOptions& options, const BatchInput& input) {
 int DecodeLog(const BatchOptions& options) {
     const OutputFormat& format = *options.format;
     const bool toFile = !format.toStream;
+    RunArchive archive;
+    if (!archive.Open(options)) return 1;
     BatchInput input(options.file);
     if (toFile) {
         if (const QString refused = FileRefused(options, input); !refused.isEmpty()) {
@@ -121,7 +124,7 @@ int DecodeLog(const BatchOptions& options) {
     // gave before it waits for the next.
     road.ReadAhead(!input.Live());
     RunSink sink(*output, notes, road, toFile);
-    const bool read = road.Read(input.Device(), sink);
+    const bool read = road.Read(input.Device(), archive.Tee(road, sink));
     notes.Flush();
     const auto interrupted = [&] {
         Complain(QStringLiteral("interrupted: %1 not written").arg(options.outputFile));
@@ -139,5 +142,5 @@ int DecodeLog(const BatchOptions& options) {
         Complain(toFile ? QStringLiteral("cannot write %1: %2").arg(options.outputFile, finished) : finished);
         return 1;
     }
-    return 0;
+    return archive.Failed() ? 1 : 0;
 }

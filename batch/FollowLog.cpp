@@ -2,6 +2,7 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/Complain.h"
+#include "batch/RunArchive.h"
 #include "output/ByteOutput.h"
 #include "pipeline/FrameRoad.h"
 #include "platform/EndSignals.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -25,11 +27,17 @@ constexpr std::size_t kWriteBlock = 1 << 16;
 // told on standard error between the rows, each as soon as it is known.
 class FollowSink : public FrameSink {
 public:
-    FollowSink(FrameOutput& output, ByteOutput& out, const QString& file)
-        : output_(output), out_(out), file_(file) {}
+    // `archiveFailed` is called once a frame could not be stored.
+    FollowSink(FrameOutput& output, ByteOutput& out, const QString& file, RunArchive& archive,
+               std::function<void()> archiveFailed)
+        : output_(output), out_(out), file_(file), archive_(archive),
+          archiveFailed_(std::move(archiveFailed)) {}
 
     void Frame(const FrameRecord& frame) override { output_.Frame(frame); }
-    void Piece() override { output_.Piece(); }
+    void Piece() override {
+        output_.Piece();
+        if (archive_.Failed()) archiveFailed_();
+    }
     void Missed(const NearMiss& nearMiss) override {
         out_.Flush();
         Complain(nearMiss.Text());
@@ -44,6 +52,8 @@ private:
     FrameOutput& output_;
     ByteOutput& out_;
     const QString& file_;
+    RunArchive& archive_;
+    std::function<void()> archiveFailed_;
 };
 
 }  // namespace
@@ -53,6 +63,8 @@ int FollowLog(const BatchOptions& options) {
     static char name[] = "zorv1-decode";
     static char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
+    RunArchive archive;
+    if (!archive.Open(options)) return 1;
     // A signal wakes the event loop, which ends the run between two pieces of
     // output.
     if (!CatchEndSignals(EndSignalWaits::Restarted)) {
@@ -77,13 +89,14 @@ int FollowLog(const BatchOptions& options) {
     choice.origins = true;
     choice.decimalSeparator = NumberText::UserDecimalSeparator();
     const std::unique_ptr<FrameOutput> output = options.format->toStream(out, choice);
-    FollowSink sink(*output, out, options.file);
+    FollowSink sink(*output, out, options.file, archive, [&] { finish(1); });
     FrameRoad road(options);
-    const std::unique_ptr<LogSink> reader = road.Follower(sink, [&](const QString& reason) {
-        out.Flush();
-        Complain(QStringLiteral("stopped following %1: %2").arg(options.file, reason));
-        finish(1);
-    });
+    const std::unique_ptr<LogSink> reader =
+        road.Follower(archive.Tee(road, sink), [&](const QString& reason) {
+            out.Flush();
+            Complain(QStringLiteral("stopped following %1: %2").arg(options.file, reason));
+            finish(1);
+        });
     LogFollower follower(options.file, *reader, {});
     if (const QString error = follower.Start(); !error.isEmpty()) {
         Complain(QStringLiteral("cannot read %1: %2").arg(options.file, error));

@@ -6,6 +6,7 @@
 #include "batch/Complain.h"
 #include "batch/DecodeLog.h"
 #include "batch/FollowLog.h"
+#include "batch/FromArchive.h"
 #include "batch/ShareRun.h"
 
 #include <QStringList>
@@ -61,6 +62,29 @@ int main(int argc, char** argv) {
                     "               audio-YYYYMMDD-HHMMSSZ.txt after this run's start\n"
                     "  --rate N     the sample rate of the raw PCM in Hz (needed with -)\n"
                     "  --channels N interleaved channels of the raw PCM (default 1)\n"
+                    "  --archive TARGET\n"
+                    "               also keep every frame decoded in the station archive\n"
+                    "               TARGET: an SQLite file (made with its folder when\n"
+                    "               missing) or a PostgreSQL database as the URL\n"
+                    "               postgresql://USER@HOST:PORT/DATABASE (?host=FOLDER for\n"
+                    "               the server's Unix socket). A frame is kept once: the\n"
+                    "               same text from the same station within 2 s, or, without\n"
+                    "               a time, from the same source and line, is a copy. The\n"
+                    "               output is what it is without the archive\n"
+                    "  --callsign CALL\n"
+                    "               the station's callsign: the station the frames are kept\n"
+                    "               and shared for (none when unset)\n"
+                    "  --from-archive TARGET\n"
+                    "               write the frames kept in TARGET instead, in time order\n"
+                    "               (frames without a time last), each row led by time_utc\n"
+                    "               and line; `frame` counts the rows\n"
+                    "  --since TIME, --until TIME\n"
+                    "               only the frames from, or to, TIME: UTC in ISO 8601,\n"
+                    "               2026-12-12 or 2026-12-12T22:41:07Z (a date alone as\n"
+                    "               --until takes the whole day); frames without a time\n"
+                    "               are then left out\n"
+                    "  --station CALL\n"
+                    "               only the frames the station CALL kept\n"
                     "  --share [URL]\n"
                     "               with --archive: after the run, send the frames the archive\n"
                     "               queued to the telemetry network (SiDS), to URL or the\n"
@@ -70,8 +94,6 @@ int main(int argc, char** argv) {
                     "               wait for a later run. Needs a callsign, a location and\n"
                     "               the satellite's catalogue number, from the options below\n"
                     "               or the station file ($XDG_CONFIG_HOME/zorv1/station.ini)\n"
-                    "  --callsign CALL\n"
-                    "               the station's callsign\n"
                     "  --latitude DEG\n"
                     "               the station's latitude, decimal degrees, north positive\n"
                     "  --longitude DEG\n"
@@ -91,6 +113,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!options.fromArchive.isEmpty()) return FromArchive(options);
     if (!options.audio.isEmpty()) {
         // The recording becomes a log beside it, which is then read as
         // --anywhere reads any log: the same rows, the same near misses.

@@ -112,6 +112,32 @@ TEST(BatchAudioTest, FrameFromRecordingWithItsTime) {
     EXPECT_EQ(run.out, RunBatchDecoder({QStringLiteral("--anywhere"), log}).out);
 }
 
+// With --archive, a recording decoded twice and the log it gave, read by the
+// anywhere rule, are one frame in the archive: the frame's time is the same
+// each time. Each run prints what it prints without the archive.
+TEST(BatchAudioTest, RecordingAndItsLogKeptOnce) {
+    QTemporaryDir dir;
+    const QString audio = dir.filePath(QStringLiteral("gqrx_20261130_211200_145830000.wav"));
+    const QString log = dir.filePath(QStringLiteral("gqrx_20261130_211200_145830000.txt"));
+    const QStringList archive{QStringLiteral("--archive"), dir.filePath(QStringLiteral("archive.sqlite")),
+                              QStringLiteral("--callsign=DL1ABC")};
+    ASSERT_TRUE(WriteAudio(audio, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, KeyFrame(8000).samples));
+
+    const BatchRun first = RunBatchDecoder(archive + QStringList{QStringLiteral("--audio"), audio});
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    ASSERT_EQ(Frames(first.out).size(), 1u) << first.out.toStdString();
+    EXPECT_EQ(first.out, RunBatchDecoder({QStringLiteral("--anywhere"), log}).out);
+    const BatchRun again = RunBatchDecoder(archive + QStringList{QStringLiteral("--audio"), audio});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(again.out, first.out);
+    const BatchRun fromLog = RunBatchDecoder(archive + QStringList{QStringLiteral("--anywhere"), log});
+    EXPECT_EQ(fromLog.exitCode, 0) << fromLog.err.toStdString();
+
+    const BatchRun kept = RunBatchDecoder({QStringLiteral("--from-archive"), archive[1]});
+    EXPECT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+    EXPECT_EQ(kept.out, first.out);
+}
+
 // Raw PCM at 192 kHz on standard input: the frame's time is the run's start
 // plus its offset.
 TEST(BatchAudioTest, FrameFromRawStream) {

@@ -411,7 +411,44 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  "zorv1-decode: --merge goes with --from-archive\n"},
         ExitCase{
-            "AudioAndFollow", {"--follow", "--audio", "pass1.wav"}, 2, "zorv1-decode: --audio and --follow"}),
+            "AudioAndFollow", {"--follow", "--audio", "pass1.wav"}, 2, "zorv1-decode: --audio and --follow"},
+        ExitCase{
+            "ArchiveIsAFolder", {"--archive", "/", "pass.txt"}, 1, "zorv1-decode: cannot open archive /: "},
+        ExitCase{"ArchiveServerAway",
+                 {"--archive=postgresql://zorv:secret@/archive?host=/nonexistent", "pass.txt"},
+                 1,
+                 "zorv1-decode: cannot open archive postgresql://zorv@/archive?host=/nonexistent: "},
+        ExitCase{"FromArchiveIsAFolder", {"--from-archive", "/"}, 1, "zorv1-decode: cannot open archive /: "},
+        ExitCase{"ArchiveEmptyName", {"--archive="}, 2, "zorv1-decode: --archive needs the archive"},
+        ExitCase{"ArchiveAndFromArchive",
+                 {"--archive", "a.sqlite", "--from-archive", "a.sqlite"},
+                 2,
+                 "zorv1-decode: --archive and --from-archive exclude each other\n"},
+        ExitCase{"FromArchiveWithFile",
+                 {"--from-archive", "a.sqlite", "pass.txt"},
+                 2,
+                 "zorv1-decode: --from-archive reads the archive; no FILE"},
+        ExitCase{"FromArchiveAndFollow",
+                 {"--from-archive", "a.sqlite", "--follow"},
+                 2,
+                 "zorv1-decode: --from-archive and --follow exclude each other\n"},
+        ExitCase{"SinceWithoutFromArchive",
+                 {"--since", "2026-12-12", "pass.txt"},
+                 2,
+                 "zorv1-decode: --since, --until and --station go with --from-archive\n"},
+        ExitCase{"SinceNoTime",
+                 {"--from-archive", "a.sqlite", "--since", "yesterday"},
+                 2,
+                 "zorv1-decode: --since takes a UTC time"},
+        ExitCase{"UntilNoDate",
+                 {"--from-archive", "a.sqlite", "--until=2026-02-30"},
+                 2,
+                 "zorv1-decode: --until takes a UTC time"},
+        ExitCase{"SinceAfterUntil",
+                 {"--from-archive", "a.sqlite", "--since=2026-12-13T00:00:00+01:00", "--until",
+                  "2026-12-12T22:59"},
+                 2,
+                 "zorv1-decode: --since is after --until"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Find anywhere (--anywhere) and JSON Lines (--json) ----------------------
@@ -605,8 +642,9 @@ TEST(BatchDecoderTest, VersionNamesTheProgramAndItsVersion) {
 
 TEST(BatchDecoderTest, HelpNamesEveryOption) {
     const Result help = Decode({"--help"});
-    for (const char* option :
-         {"--csv", "--json", "--report", "--anywhere", "--frame N", "time_utc", "--version"})
+    for (const char* option : {"--csv", "--json", "--report", "--anywhere", "--frame N", "time_utc",
+                               "--version", "--archive TARGET", "--callsign CALL", "--from-archive TARGET",
+                               "--since TIME", "--until TIME", "--station CALL"})
         EXPECT_TRUE(help.out.contains(option)) << option;
     EXPECT_TRUE(help.out.startsWith("usage: zorv1-decode [--csv | --json | --report | --xlsx OUT] "
                                     "[--anywhere] [--frame N | --follow] [FILE]\n"));

@@ -1,0 +1,134 @@
+// zorv1-decode --archive and --from-archive as processes, on both engines: a
+// log read twice, followed and read by the anywhere rule is one set of rows,
+// each run prints what it prints without the archive, and the archive gives
+// the same CSV back from SQLite and from PostgreSQL.
+#include "tests/support/BatchRun.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestPostgres.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTimeless = QStringLiteral(ZORV_SOURCE_DIR "/samples/pass1.txt");
+const QString kTimed = QStringLiteral(ZORV_SOURCE_DIR "/tests/data/real-logs/mixed-times.txt");
+
+// The rows of a CSV, header first.
+QList<QByteArray> Rows(const QByteArray& csv) {
+    QList<QByteArray> rows = csv.split('\n');
+    if (!rows.isEmpty() && rows.last().isEmpty()) rows.removeLast();
+    return rows;
+}
+
+// `args` with and without `archiveArgs`: the same output, both runs fine.
+void DecodeIntoArchive(const QStringList& args, const QStringList& archiveArgs) {
+    SCOPED_TRACE(args.join(u' ').toStdString());
+    const BatchRun plain = RunBatchDecoder(args);
+    const BatchRun kept = RunBatchDecoder(archiveArgs + args);
+    EXPECT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+    EXPECT_EQ(kept.out, plain.out);
+    EXPECT_EQ(kept.err, plain.err);
+}
+
+// zorv1-decode --follow with `args` until it has written `rows` rows (header
+// included), then ended as a kill ends it.
+QByteArray Follow(const QStringList& args, qsizetype rows) {
+    SCOPED_TRACE(args.join(u' ').toStdString());
+    QProcess process;
+    process.start(QStringLiteral(ZORV_DECODE_BINARY), QStringList{QStringLiteral("--follow")} + args);
+    EXPECT_TRUE(process.waitForStarted());
+    QByteArray out;
+    const QDeadlineTimer deadline(30000);
+    while (out.count('\n') < rows && !deadline.hasExpired() && process.state() == QProcess::Running) {
+        process.waitForReadyRead(100);
+        out += process.readAllStandardOutput();
+    }
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(10000));
+    out += process.readAllStandardOutput();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return out;
+}
+
+// The CSV --from-archive gives for the timed log's frames: the --anywhere
+// rows in time order, those without a time last, numbered anew.
+QList<QByteArray> InTimeOrder(const QList<QByteArray>& anywhere) {
+    QList<QByteArray> rows = anywhere.mid(1);
+    std::stable_sort(rows.begin(), rows.end(), [](const QByteArray& a, const QByteArray& b) {
+        const QDateTime ta =
+            QDateTime::fromString(QString::fromLatin1(a.left(a.indexOf(','))), Qt::ISODateWithMs);
+        const QDateTime tb =
+            QDateTime::fromString(QString::fromLatin1(b.left(b.indexOf(','))), Qt::ISODateWithMs);
+        if (ta.isValid() != tb.isValid()) return ta.isValid();
+        return ta.isValid() && ta < tb;
+    });
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QList<QByteArray> cells = rows[i].split(',');
+        cells[2] = QByteArray::number(i + 1);
+        rows[i] = cells.join(',');
+    }
+    return QList<QByteArray>{anywhere.first()} + rows;
+}
+
+TEST(BatchArchiveTest, OneSetOfRowsOnBothEngines) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TestPostgres& server = TestPostgresEnvironment::Server();
+    ASSERT_EQ(server.Error(), u"") << "the test's PostgreSQL server did not start";
+    QString error;
+    const QString url = server.NewDatabase(error);
+    ASSERT_FALSE(url.isEmpty()) << error.toStdString();
+
+    const QList<QByteArray> timeless = Rows(RunBatchDecoder({QStringLiteral("--anywhere"), kTimeless}).out);
+    const QList<QByteArray> timed = Rows(RunBatchDecoder({QStringLiteral("--anywhere"), kTimed}).out);
+    ASSERT_GT(timeless.size(), 10);
+    ASSERT_GT(timed.size(), 10);
+
+    QList<QByteArray> fromArchive;
+    for (const QString& target : {dir.filePath(QStringLiteral("station/archive.sqlite")), url}) {
+        SCOPED_TRACE(target.toStdString());
+        // The timeless log by its lines: read twice by the plain rule,
+        // followed, and read by the anywhere rule.
+        const QStringList alpha{QStringLiteral("--archive"), target, QStringLiteral("--callsign=DL1ABC")};
+        DecodeIntoArchive({kTimeless}, alpha);
+        DecodeIntoArchive({kTimeless}, alpha);
+        EXPECT_EQ(Rows(Follow(alpha + QStringList{kTimeless}, timeless.size())), timeless);
+        DecodeIntoArchive({QStringLiteral("--anywhere"), kTimeless}, alpha);
+        // The timed log by its times, for another station.
+        const QStringList bravo{QStringLiteral("--archive=") + target, QStringLiteral("--callsign"),
+                                QStringLiteral("OK2XYZ")};
+        DecodeIntoArchive({QStringLiteral("--anywhere"), kTimed}, bravo);
+        DecodeIntoArchive({QStringLiteral("--anywhere"), kTimed}, bravo);
+        EXPECT_EQ(Rows(Follow(bravo + QStringList{QStringLiteral("--anywhere"), kTimed}, timed.size())),
+                  timed);
+
+        const BatchRun all = RunBatchDecoder({QStringLiteral("--from-archive"), target});
+        EXPECT_EQ(all.exitCode, 0) << all.err.toStdString();
+        EXPECT_EQ(all.err, "");
+        EXPECT_EQ(Rows(all.out).size(), timeless.size() + timed.size() - 1);
+        const BatchRun alphaRows =
+            RunBatchDecoder({QStringLiteral("--from-archive"), target, QStringLiteral("--station=DL1ABC")});
+        EXPECT_EQ(Rows(alphaRows.out), timeless);
+        const BatchRun bravoRows = RunBatchDecoder({QStringLiteral("--from-archive"), target,
+                                                    QStringLiteral("--station"), QStringLiteral("OK2XYZ")});
+        EXPECT_EQ(Rows(bravoRows.out), InTimeOrder(timed));
+        // A date as --since is its first moment; as --until, its whole day.
+        const BatchRun day =
+            RunBatchDecoder({QStringLiteral("--from-archive"), target, QStringLiteral("--since"),
+                             QStringLiteral("2026-12-12"), QStringLiteral("--until=2026-12-12")});
+        const QList<QByteArray> dayRows = Rows(day.out);
+        EXPECT_EQ(dayRows.size(),
+                  1 + std::count_if(timed.begin() + 1, timed.end(),
+                                    [](const QByteArray& row) { return row.startsWith("2026-12-12T"); }));
+        for (const QByteArray& row : dayRows.mid(1))
+            EXPECT_TRUE(row.startsWith("2026-12-12T")) << row.toStdString();
+        if (fromArchive.isEmpty()) fromArchive = Rows(all.out);
+        else EXPECT_EQ(Rows(all.out), fromArchive);
+    }
+}
+
+}  // namespace

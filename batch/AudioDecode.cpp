@@ -19,7 +19,7 @@ constexpr double kClippedShare = 0.01;
 
 }  // namespace
 
-int DecodeAudioToLog(const BatchOptions& options, QString& logPath) {
+int DecodeAudioToLog(const BatchOptions& options, QString& logPath, bool& timesFromRun) {
     const QDateTime runStart = QDateTime::currentDateTimeUtc();
     const bool fromStdin = options.audio == u"-";
     // Read straight from its descriptor, so that a signal ends a read that
@@ -59,6 +59,7 @@ int DecodeAudioToLog(const BatchOptions& options, QString& logPath) {
         return 1;
     }
     logPath = outcome.logPath;
+    timesFromRun = outcome.startFromRun;
 
     if (audio.Truncated())
         Complain(

@@ -18,4 +18,4 @@ struct BatchOptions;
 // the recording cannot be read (wholly or part way), has a sample rate the
 // decoder does not take, or the log cannot be written (with a message on
 // standard error); 130 when interrupted.
-int DecodeAudioToLog(const BatchOptions& options, QString& logPath);
+int DecodeAudioToLog(const BatchOptions& options, QString& logPath, bool& timesFromRun);

@@ -314,6 +314,8 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
         error = conflict;
     } else if (const QString conflict = AudioConflict(options, haveFile, haveChannels); !conflict.isEmpty()) {
         error = conflict;
+    } else if (options.share && options.archive.isEmpty()) {
+        error = QStringLiteral("--share needs --archive: the frames to share wait in the archive's queue");
     } else if (options.merge && options.fromArchive.isEmpty()) {
         error = QStringLiteral("--merge goes with --from-archive");
     } else if (const QString shareConflict = ShareConflict(options); !shareConflict.isEmpty()) {

@@ -45,6 +45,9 @@ struct BatchOptions : RoadOptions {
     std::optional<QDateTime> since;
     std::optional<QDateTime> until;
     QString onlyStation;  // --station CALL
+    // Set by --audio when the recording tells no start: the frames' times
+    // count from this run's start, so none of them is shared.
+    bool timesFromRun = false;
     // With fromArchive: one row per transmission, merged from its copies
     // (FrameMerge).
     bool merge = false;

@@ -142,5 +142,6 @@ int DecodeLog(const BatchOptions& options) {
         Complain(toFile ? QStringLiteral("cannot write %1: %2").arg(options.outputFile, finished) : finished);
         return 1;
     }
-    return archive.Failed() ? 1 : 0;
+    if (archive.Failed()) return 1;
+    return archive.Share(options);
 }

@@ -104,5 +104,8 @@ int FollowLog(const BatchOptions& options) {
     }
     out.Flush();
     if (result) return *result;
-    return app.exec();
+    // Ended by a signal (0) or by a fault: what was queued goes to the
+    // network only after a follow that ended well.
+    const int status = app.exec();
+    return status == 0 ? archive.Share(options) : status;
 }

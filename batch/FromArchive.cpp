@@ -4,11 +4,13 @@
 #include "batch/BatchOptions.h"
 #include "batch/Complain.h"
 #include "output/ByteOutput.h"
+#include "pipeline/FrameMerge.h"
 #include "platform/EndSignals.h"
 #include "platform/NumberText.h"
 #include "platform/ReplaceFile.h"
 
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -19,9 +21,11 @@ constexpr std::size_t kFlushSize = 1 << 17;
 // How stored frames are written: every row led by its time and line, as a
 // followed log's. The one place the outputs are told that the frames come
 // from the archive.
-FrameOutput::Choice ArchiveOutputChoice() {
+FrameOutput::Choice ArchiveOutputChoice(bool merged) {
     FrameOutput::Choice choice;
     choice.origins = true;
+    choice.archive = true;
+    choice.merged = merged;
     choice.decimalSeparator = NumberText::UserDecimalSeparator();
     return choice;
 }
@@ -48,18 +52,22 @@ int FromArchive(const BatchOptions& options) {
         CatchEndSignals();
     }
     ByteOutput out(STDOUT_FILENO, kFlushSize);
-    const FrameOutput::Choice choice = ArchiveOutputChoice();
+    const FrameOutput::Choice choice = ArchiveOutputChoice(options.merge);
     const std::unique_ptr<FrameOutput> output =
         toFile ? format.toFile(options.outputFile, choice) : format.toStream(out, choice);
     Archive::Query query;
     query.since = options.since;
     query.until = options.until;
     query.station = options.onlyStation;
-    if (!archive->Read(query, *output)) {
+    // --merge: one reading per transmission from its copies, on the way.
+    std::optional<FrameMerge> merge;
+    FrameSink& sink = options.merge ? merge.emplace(*output) : static_cast<FrameSink&>(*output);
+    if (!archive->Read(query, sink)) {
         out.Flush();
         Complain(QStringLiteral("cannot read archive %1: %2").arg(shown, archive->ErrorString()));
         return 1;
     }
+    if (merge) merge->Finish();
     const QString finished = output->Finish(EndSignalled);
     if (toFile && EndSignalled()) {
         Complain(QStringLiteral("interrupted: %1 not written").arg(options.outputFile));

@@ -2,6 +2,7 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/Complain.h"
+#include "batch/ShareRun.h"
 #include "pipeline/FrameRoad.h"
 
 namespace {
@@ -19,6 +20,9 @@ bool RunArchive::Open(const BatchOptions& options) {
     target_ = options.archive;
     source_ = RunSource(options);
     station_ = options.callsign;
+    // A recording that tells no start is timed from this run's start: those
+    // times are guesses, and no frame goes to the network on a guessed time.
+    share_ = options.share && !options.timesFromRun;
     QString error;
     archive_ = Archive::Open(target_, error);
     if (!archive_) {
@@ -32,7 +36,12 @@ FrameSink& RunArchive::Tee(FrameRoad& road, FrameSink& next) {
     if (!archive_) return next;
     road.Stamp(source_, station_);
     road.CountLines(true);
-    return sink_.emplace(*archive_, false, &next);
+    return sink_.emplace(*archive_, share_, &next);
+}
+
+int RunArchive::Share(const BatchOptions& options) {
+    if (!options.share || !archive_) return 0;
+    return ShareFrames(options, archive_->Queue());
 }
 
 bool RunArchive::Failed() {

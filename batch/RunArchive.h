@@ -27,11 +27,16 @@ public:
     // Whether a frame could not be stored. The first time it is asked after
     // that, says why on standard error.
     bool Failed();
+    // With --share, after the run: sends the frames the archive queued
+    // (ShareFrames) and returns its exit status; 0 without it.
+    int Share(const BatchOptions& options);
 
 private:
     QString target_;
     QString source_;
     QString station_;
+    // Frames go into the share queue: --share, and times the log really gives.
+    bool share_ = false;
     std::unique_ptr<Archive> archive_;
     std::optional<ArchiveSink> sink_;
     bool told_ = false;

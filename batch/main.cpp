@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
     if (!options.audio.isEmpty()) {
         // The recording becomes a log beside it, which is then read as
         // --anywhere reads any log: the same rows, the same near misses.
-        if (const int status = DecodeAudioToLog(options, options.file); status != 0) return status;
+        if (const int status = DecodeAudioToLog(options, options.file, options.timesFromRun); status != 0)
+            return status;
         options.anywhere = true;
     }
     return options.follow ? FollowLog(options) : DecodeLog(options);

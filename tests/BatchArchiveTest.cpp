@@ -54,6 +54,16 @@ QByteArray Follow(const QStringList& args, qsizetype rows) {
     return out;
 }
 
+// `rows` (header first) as the archive writes them: station and source after
+// time_utc.
+QList<QByteArray> WithStation(QList<QByteArray> rows, const QByteArray& station, const QString& source) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const qsizetype comma = rows[i].indexOf(',');
+        rows[i].insert(comma, i == 0 ? QByteArray(",station,source") : "," + station + "," + source.toUtf8());
+    }
+    return rows;
+}
+
 // The CSV --from-archive gives for the timed log's frames: the --anywhere
 // rows in time order, those without a time last, numbered anew.
 QList<QByteArray> InTimeOrder(const QList<QByteArray>& anywhere) {
@@ -112,10 +122,10 @@ TEST(BatchArchiveTest, OneSetOfRowsOnBothEngines) {
         EXPECT_EQ(Rows(all.out).size(), timeless.size() + timed.size() - 1);
         const BatchRun alphaRows =
             RunBatchDecoder({QStringLiteral("--from-archive"), target, QStringLiteral("--station=DL1ABC")});
-        EXPECT_EQ(Rows(alphaRows.out), timeless);
+        EXPECT_EQ(Rows(alphaRows.out), WithStation(timeless, "DL1ABC", kTimeless));
         const BatchRun bravoRows = RunBatchDecoder({QStringLiteral("--from-archive"), target,
                                                     QStringLiteral("--station"), QStringLiteral("OK2XYZ")});
-        EXPECT_EQ(Rows(bravoRows.out), InTimeOrder(timed));
+        EXPECT_EQ(Rows(bravoRows.out), WithStation(InTimeOrder(timed), "OK2XYZ", kTimed));
         // A date as --since is its first moment; as --until, its whole day.
         const BatchRun day =
             RunBatchDecoder({QStringLiteral("--from-archive"), target, QStringLiteral("--since"),

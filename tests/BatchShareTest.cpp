@@ -27,6 +27,7 @@ struct OptionCase {
     bool share;
     const char* url;
     const char* file;
+    bool withoutArchive = false;
     friend void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -35,7 +36,9 @@ class BatchShareOptionTest : public testing::TestWithParam<OptionCase> {};
 TEST_P(BatchShareOptionTest, Parsed) {
     const OptionCase& c = GetParam();
     QString error;
-    const BatchOptions options = BatchOptions::Parse(c.args, error);
+    // Sharing goes with an archive, whose queue the frames wait in.
+    const QStringList args = c.withoutArchive ? c.args : QStringList{"--archive", "a.sqlite"} + c.args;
+    const BatchOptions options = BatchOptions::Parse(args, error);
     if (*c.error) {
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << error.toStdString();
         return;
@@ -50,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BatchShareOptionTest,
     testing::Values(
         OptionCase{"ShareAlone", {"--share"}, "", true, "", ""},
+        OptionCase{
+            "ShareWithoutArchive", {"--share", "log.txt"}, "--share needs --archive", false, "", "", true},
         OptionCase{"ShareThenFile", {"--share", "log.txt"}, "", true, "", "log.txt"},
         OptionCase{"ShareUrlThenFile",
                    {"--share", "HTTPS://example.org/api/telemetry/", "log.txt"},
@@ -114,9 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BatchShareTest, LocationAndNumberRead) {
     QString error;
-    const BatchOptions options = BatchOptions::Parse(
-        {"--share", "--latitude", "-33.86785", "--longitude=-151.20732", "--norad", "12345", "--dry-run"},
-        error);
+    const BatchOptions options =
+        BatchOptions::Parse({"--archive", "a.sqlite", "--share", "--latitude", "-33.86785",
+                             "--longitude=-151.20732", "--norad", "12345", "--dry-run"},
+                            error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(options.latitude, -33.86785);
     EXPECT_EQ(options.longitude, -151.20732);
@@ -155,8 +161,10 @@ TEST(BatchShareTest, CommandLineGoesBeforeTheStationFile) {
     file.Write("[station]\ncallsign=DL1ABC\nlatitude=49.73145\nlongitude=8.95564\nnorad=12345\n"
                "server=http://127.0.0.1:1/file/\n");
     QString error;
-    BatchOptions options = BatchOptions::Parse(
-        {"--share", "http://127.0.0.1:2/line/", "--callsign", "DL1ABC/P", "--norad", "7"}, error);
+    BatchOptions options =
+        BatchOptions::Parse({"--archive", "a.sqlite", "--share", "http://127.0.0.1:2/line/", "--callsign",
+                             "DL1ABC/P", "--norad", "7"},
+                            error);
     ASSERT_TRUE(error.isEmpty());
     ASSERT_EQ(ResolveStation(options), QString());
     EXPECT_EQ(options.station.callsign, QStringLiteral("DL1ABC/P"));
@@ -173,7 +181,8 @@ TEST(BatchShareTest, SharingWithoutCallsignOrLocationRefused) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), file.Folder());
     const QByteArray frame = "ZORV123456789ABCDEF0123456789A\n";
-    const BatchRun noCallsign = RunBatchDecoder({"--share", "-"}, frame, environment);
+    const BatchRun noCallsign =
+        RunBatchDecoder({"--archive", file.Folder() + "/a.sqlite", "--share", "-"}, frame, environment);
     EXPECT_EQ(noCallsign.exitCode, 2);
     EXPECT_TRUE(noCallsign.out.isEmpty());
     EXPECT_EQ(noCallsign.err,
@@ -181,7 +190,8 @@ TEST(BatchShareTest, SharingWithoutCallsignOrLocationRefused) {
               "--longitude and --norad, or the station file " +
                   file.Path().toLocal8Bit() + ")\n");
     file.Write("[station]\ncallsign=DL1ABC\nnorad=12345\n");
-    const BatchRun noLocation = RunBatchDecoder({"--share", "--latitude", "49.7", "-"}, frame, environment);
+    const BatchRun noLocation = RunBatchDecoder(
+        {"--archive", file.Folder() + "/a.sqlite", "--share", "--latitude", "49.7", "-"}, frame, environment);
     EXPECT_EQ(noLocation.exitCode, 2);
     EXPECT_TRUE(noLocation.out.isEmpty());
     EXPECT_TRUE(noLocation.err.startsWith("zorv1-decode: sharing needs a callsign and a location"));

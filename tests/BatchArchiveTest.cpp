@@ -3,12 +3,15 @@
 // each run prints what it prints without the archive, and the archive gives
 // the same CSV back from SQLite and from PostgreSQL.
 #include "tests/support/BatchRun.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPostgres.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -139,6 +142,83 @@ TEST(BatchArchiveTest, OneSetOfRowsOnBothEngines) {
         if (fromArchive.isEmpty()) fromArchive = Rows(all.out);
         else EXPECT_EQ(Rows(all.out), fromArchive);
     }
+}
+
+// Three stations kept the same transmission, each with another field wrong:
+// --merge gives the true frame, once, with its copies and disputed fields.
+TEST(BatchArchiveMergeTest, ThreeCopiesGiveTheTrueFrame) {
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("archive.sqlite"));
+    const QByteArray truth = "ZORV 30 C4 50 A3 B2 1E05 1A2C 80 00 5E 60";
+    const struct {
+        const char* station;
+        const char* line;
+    } copies[] = {
+        {"DL1ABC", "2026-12-12T22:41:07Z ZORV 30 C5 50 A3 B2 1E05 1A2C 80 00 5E 60\n"},
+        {"OK2XYZ", "2026-12-12T22:41:08Z ZORV 30 C4 51 A3 B2 1E05 1A2C 80 00 5E 60\n"},
+        {"G4ABC", "2026-12-12T22:41:09Z ZORV 30 C4 50 A3 B2 1E05 1A2C 80 00 5F 60\n"},
+    };
+    for (const auto& copy : copies) {
+        const BatchRun kept =
+            RunBatchDecoder({QStringLiteral("--archive"), archive, QStringLiteral("--callsign"),
+                             QString::fromLatin1(copy.station), QStringLiteral("--anywhere")},
+                            copy.line);
+        ASSERT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+    }
+    const BatchRun merged =
+        RunBatchDecoder({QStringLiteral("--from-archive"), archive, QStringLiteral("--merge")});
+    ASSERT_EQ(merged.exitCode, 0) << merged.err.toStdString();
+    const QList<QByteArray> rows = Rows(merged.out);
+    ASSERT_EQ(rows.size(), 2) << merged.out.toStdString();
+    EXPECT_TRUE(rows[0].startsWith("time_utc,station,source,line,copies,disputed_fields,frame,"));
+    EXPECT_TRUE(rows[1].startsWith("2026-12-12T22:41:07Z,DL1ABC+OK2XYZ+G4ABC,-,1,3,"))
+        << rows[1].toStdString();
+    EXPECT_TRUE(rows[1].endsWith("," + truth)) << rows[1].toStdString();
+    // The row's values are the true frame's, as a log of it alone gives them.
+    const QByteArray alone = Rows(RunBatchDecoder({}, truth + "\n").out).value(1);
+    EXPECT_TRUE(rows[1].endsWith(alone.mid(alone.indexOf(',') + 1))) << alone.toStdString();
+}
+
+// zorv1-decode --share against a server on 127.0.0.1: every timed frame goes
+// once, frames without a time never; a second run over the same log sends
+// nothing again.
+TEST(BatchArchiveShareTest, EachTimedFrameIsSentOnceAcrossRuns) {
+    QTemporaryDir dir;
+    LocalHttpServer server;
+    ASSERT_TRUE(server.Listening());
+    const QStringList args{QStringLiteral("--archive"),   dir.filePath(QStringLiteral("archive.sqlite")),
+                           QStringLiteral("--share"),     QString::fromLatin1(server.Url()),
+                           QStringLiteral("--callsign"),  QStringLiteral("DL1ABC"),
+                           QStringLiteral("--latitude"),  QStringLiteral("49.73145"),
+                           QStringLiteral("--longitude"), QStringLiteral("8.95564"),
+                           QStringLiteral("--norad"),     QStringLiteral("99999"),
+                           QStringLiteral("--anywhere"),  kTimed};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    // Runs the decoder while this thread's event loop serves the requests.
+    const auto run = [&] {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(ZORV_DECODE_BINARY), args);
+        EXPECT_TRUE(process.waitForStarted());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    };
+    run();
+    const QList<QByteArray> rows = Rows(RunBatchDecoder({QStringLiteral("--anywhere"), kTimed}).out);
+    const qsizetype timed = std::count_if(rows.begin() + 1, rows.end(),
+                                          [](const QByteArray& row) { return !row.startsWith(','); });
+    ASSERT_GT(timed, 0);
+    EXPECT_EQ(qsizetype(server.requests.size()), timed);
+    QSet<QByteArray> bodies;
+    for (const LocalHttpServer::Request& request : server.requests) {
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_TRUE(request.body.contains("source=DL1ABC")) << request.body.toStdString();
+        bodies.insert(request.body);
+    }
+    EXPECT_EQ(qsizetype(bodies.size()), timed);
+    run();
+    EXPECT_EQ(qsizetype(server.requests.size()), timed);
 }
 
 }  // namespace

@@ -135,7 +135,12 @@ TEST(BatchAudioTest, RecordingAndItsLogKeptOnce) {
 
     const BatchRun kept = RunBatchDecoder({QStringLiteral("--from-archive"), archive[1]});
     EXPECT_EQ(kept.exitCode, 0) << kept.err.toStdString();
-    EXPECT_EQ(kept.out, first.out);
+    // The decoded frame, once, led by the station and the recording it was
+    // heard in.
+    QByteArray expected = first.out;
+    expected.replace("time_utc,line,", "time_utc,station,source,line,");
+    expected.replace("Z,1,1,", "Z,DL1ABC," + audio.toUtf8() + ",1,1,");
+    EXPECT_EQ(kept.out, expected);
 }
 
 // Raw PCM at 192 kHz on standard input: the frame's time is the run's start

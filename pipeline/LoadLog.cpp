@@ -61,7 +61,12 @@ LoadResult LoadLog(Module1& store, QIODevice& log, const QString& infoPath, Fram
     }
     FrameReader reader(rule);
     std::optional<TeeSink> both;
-    if (keep) both.emplace(sink, *keep);
+    if (keep) {
+        both.emplace(sink, *keep);
+        // Kept frames carry their lines, as a followed log's do: the archive
+        // tells a frame read again from a new one by its source and line.
+        reader.CountLines(true);
+    }
     if (!reader.Read(log, both ? static_cast<FrameSink&>(*both) : sink)) {
         result.error = reader.ErrorString();
         return result;

@@ -20,6 +20,7 @@ class Module1;
 //
 // With `keep` (the archive's sink), every frame found is handed to it too,
 // those past the store's 200 included, so the log is read whole in one pass
-// rather than in parts; frames kept before a failure stay kept.
+// rather than in parts, with the line of each frame; frames kept before a
+// failure stay kept.
 LoadResult LoadLog(Module1& store, QIODevice& log, const QString& infoPath, FrameRule rule = FrameRule::Plain,
                    FrameSink* keep = nullptr);

@@ -409,4 +409,30 @@ TEST_F(ChartWindowTest, TimelineDrawsEachStretchOfFramesApart) {
                                 static_cast<int>(joinedLayout.panels[0].bottom()) - 1));
 }
 
+// A tick label that would run into the axis's caption ("UTC") is left out:
+// here 21:00, a few pixels into the view.
+TEST_F(ChartWindowTest, TickLabelsKeepClearOfTheCaption) {
+    const QDateTime start(QDate(2026, 12, 12), QTime(20, 0, 0), QTimeZone::utc());
+    QList<TimedFrame> frames;
+    for (const int minutes : {0, 10, 20, 140, 150, 160})
+        frames.append(
+            {start.addSecs(60 * minutes), FrameFormat::Decode(FrameLines::Frame(frames.size() + 1))});
+    window = std::make_unique<ChartWindow>(&settings);
+    window->resize(900, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->SetTimeline(frames);
+    window->Canvas()->Plot().SetView(3600 - 72, 3600 + 3528);
+    const ChartPlot::Layout layout = Plot().LayoutFor(CanvasSize());
+    ASSERT_LT(Plot().ToPixel(3600, layout) - layout.plot.left(), 30);
+
+    const QImage image = Grab();
+    const int top = static_cast<int>(layout.axisTop) + 2;
+    const int bottom = top + QFontMetrics(Canvas().font()).height() - 2;
+    const int left = static_cast<int>(layout.plot.left());
+    for (int x = left - 5; x < left; ++x)
+        for (int y = top; y <= bottom; ++y)
+            ASSERT_EQ(image.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+}
+
 }  // namespace

@@ -101,12 +101,19 @@ ArchiveView::ArchiveView(Archive& archive, QSettings& settings, QWidget* parent)
     Table->setWordWrap(false);
     Table->horizontalHeader()->setResizeContentsPrecision(kRowsMeasured);
     Table->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Rows of one line of text each, as in a spreadsheet, so a screen holds many.
+    const int rowHeight = fontMetrics().height() + 6;
+    Table->verticalHeader()->setMinimumSectionSize(rowHeight);
+    Table->verticalHeader()->setDefaultSectionSize(rowHeight);
 
     // The totals stand under the table's columns, scrolled with them.
     Totals = new QTableWidget(3, model_->columnCount(), this);
     Totals->setVerticalHeaderLabels(
         {QStringLiteral("latest"), QStringLiteral("minimum"), QStringLiteral("maximum")});
     Totals->horizontalHeader()->hide();
+    Totals->setWordWrap(false);
+    Totals->verticalHeader()->setMinimumSectionSize(rowHeight);
+    Totals->verticalHeader()->setDefaultSectionSize(rowHeight);
     Totals->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Totals->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Totals->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -125,6 +125,7 @@ ChartPlot::Layout ChartPlot::LayoutFor(QSize size) const {
     Layout layout;
     const double left = LeftMargin();
     layout.axisTop = size.height() - metrics.height() - 6;
+    layout.width = size.width();
     layout.plot =
         QRectF(QPointF(left, kTop), QPointF(std::max(left + 1, size.width() - kRight), layout.axisTop));
     double room = layout.plot.height();

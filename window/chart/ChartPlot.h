@@ -37,6 +37,7 @@ public:
         QRectF lanes;          // empty while the lanes are hidden
         double laneHeight = 0;
         double axisTop = 0;  // where the frame axis labels start
+        double width = 0;    // of the whole picture
     };
 
     // What lies under a place of the picture: a point of a series (channel set)

@@ -70,8 +70,11 @@ void ChartPlot::PaintAxis(QPainter& painter, const Layout& layout) const {
         painter.drawLine(QPointF(x, layout.plot.top()), QPointF(x, layout.plot.bottom()));
         painter.setPen(Qt::black);
         const double width = metrics.horizontalAdvance(tick.label);
-        painter.drawText(QRectF(x - width / 2 - 2, layout.axisTop, width + 4, metrics.height() + 6),
-                         Qt::AlignCenter, tick.label);
+        const QRectF label(x - width / 2 - 2, layout.axisTop, width + 4, metrics.height() + 6);
+        // A label that would run into the axis's caption or off the picture
+        // is left out; its grid line stays.
+        if (label.left() < caption.right() || label.right() > layout.width) continue;
+        painter.drawText(label, Qt::AlignCenter, tick.label);
     }
 }
 

@@ -92,9 +92,9 @@ StationDialog::StationDialog(QWidget* parent) : QDialog(parent) {
     const Station station = Read();
     Callsign = new QLineEdit(station.callsign, this);
     Latitude = new QLineEdit(DegreesText(station.latitude), this);
-    Latitude->setPlaceholderText(QStringLiteral("degrees, north positive: 49.73145"));
+    Latitude->setPlaceholderText(QStringLiteral("degrees, south negative: 49.73145"));
     Longitude = new QLineEdit(DegreesText(station.longitude), this);
-    Longitude->setPlaceholderText(QStringLiteral("degrees, east positive: 8.95564"));
+    Longitude->setPlaceholderText(QStringLiteral("degrees, west negative: 8.95564"));
     Norad = new QLineEdit(station.norad ? QString::number(*station.norad) : QString(), this);
     Norad->setPlaceholderText(QStringLiteral("the satellite's catalogue number"));
     Url = new QLineEdit(station.url, this);
@@ -102,8 +102,8 @@ StationDialog::StationDialog(QWidget* parent) : QDialog(parent) {
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Callsign:"), Callsign);
-    form->addRow(QStringLiteral("Latitude:"), Latitude);
-    form->addRow(QStringLiteral("Longitude:"), Longitude);
+    form->addRow(QStringLiteral("Latitude (\u00B0 N):"), Latitude);
+    form->addRow(QStringLiteral("Longitude (\u00B0 E):"), Longitude);
     form->addRow(QStringLiteral("NORAD number:"), Norad);
     form->addRow(QStringLiteral("Server URL:"), Url);
 

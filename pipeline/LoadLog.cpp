@@ -2,6 +2,7 @@
 
 #include "frame/Module1.h"
 #include "output/StoreSink.h"
+#include "output/TeeSink.h"
 #include "reading/LogParts.h"
 
 #include <QFile>
@@ -36,14 +37,15 @@ std::optional<LogParts::Result> ScanInParts(QIODevice& log) {
 
 }  // namespace
 
-LoadResult LoadLog(Module1& store, QIODevice& log, const QString& infoPath, FrameRule rule) {
+LoadResult LoadLog(Module1& store, QIODevice& log, const QString& infoPath, FrameRule rule, FrameSink* keep) {
     LoadResult result;
     // Decode into a copy so that a read error half-way leaves the store as it was.
     Module1 loaded = store;
     loaded.InfoPath = infoPath;
     StoreSink sink(loaded, rule == FrameRule::Anywhere);
-    // A large log file read by the plain rule is read in parts side by side.
-    if (const auto parts = rule == FrameRule::Plain ? ScanInParts(log) : std::nullopt) {
+    // A large log file read by the plain rule is read in parts side by side,
+    // which finds only the frames the store takes.
+    if (const auto parts = rule == FrameRule::Plain && !keep ? ScanInParts(log) : std::nullopt) {
         if (!parts->error.isEmpty()) {
             result.error = parts->error;
             return result;
@@ -58,7 +60,14 @@ LoadResult LoadLog(Module1& store, QIODevice& log, const QString& infoPath, Fram
         return result;
     }
     FrameReader reader(rule);
-    if (!reader.Read(log, sink)) {
+    std::optional<TeeSink> both;
+    if (keep) {
+        both.emplace(sink, *keep);
+        // Kept frames carry their lines, as a followed log's do: the archive
+        // tells a frame read again from a new one by its source and line.
+        reader.CountLines(true);
+    }
+    if (!reader.Read(log, both ? static_cast<FrameSink&>(*both) : sink)) {
         result.error = reader.ErrorString();
         return result;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/FrameSink.h"
 #include "pipeline/LoadResult.h"
 #include "reading/FrameReader.h"
 
@@ -16,5 +17,10 @@ class Module1;
 // LoadResult::kMaxNearMisses, and their total). Writes no file, so the same
 // path can be driven from memory (the fuzz targets do).
 // When reading fails half-way the store is left exactly as it was.
-LoadResult LoadLog(Module1& store, QIODevice& log, const QString& infoPath,
-                   FrameRule rule = FrameRule::Plain);
+//
+// With `keep` (the archive's sink), every frame found is handed to it too,
+// those past the store's 200 included, so the log is read whole in one pass
+// rather than in parts, with the line of each frame; frames kept before a
+// failure stay kept.
+LoadResult LoadLog(Module1& store, QIODevice& log, const QString& infoPath, FrameRule rule = FrameRule::Plain,
+                   FrameSink* keep = nullptr);

@@ -25,7 +25,7 @@ qint64 AnywhereMarkers(QFile& log) {
 
 }  // namespace
 
-LoadResult LoadLogFile(Module1& store, const QString& path, FrameRule rule) {
+LoadResult LoadLogFile(Module1& store, const QString& path, FrameRule rule, FrameSink* keep) {
     QFile log(path);
     LoadResult result;
     // The window reads a log inside the event that chose it, so it takes
@@ -35,7 +35,7 @@ LoadResult LoadLogFile(Module1& store, const QString& path, FrameRule rule) {
     result.error = OpenRegularLog(log);
     if (!result.ok()) return result;
 
-    result = LoadLog(store, log, InfoPathForLog(path), rule);
+    result = LoadLog(store, log, InfoPathForLog(path), rule, keep);
     // A log without a frame line is read once more only then, so logs with
     // frames load as fast as ever.
     if (rule == FrameRule::Plain && result.ok() && store.BeaconCount == 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/FrameSink.h"
 #include "pipeline/LoadResult.h"
 #include "reading/FrameReader.h"
 
@@ -17,4 +18,7 @@ class Module1;
 // anywhere in the log with their times and near misses (LoadLogAnywhere).
 // A plain load that finds no frame line counts the markers the other rule
 // would read (LoadResult::anywhereMarkers).
-LoadResult LoadLogFile(Module1& store, const QString& path, FrameRule rule = FrameRule::Plain);
+//
+// With `keep`, every frame found is handed to it too (LoadLog).
+LoadResult LoadLogFile(Module1& store, const QString& path, FrameRule rule = FrameRule::Plain,
+                       FrameSink* keep = nullptr);

@@ -3,14 +3,19 @@
 #include "frame/InfoPath.h"
 #include "frame/Module1.h"
 #include "output/StoreSink.h"
+#include "output/TeeSink.h"
 #include "reading/PasteReader.h"
+
+#include <optional>
 
 namespace {
 
-LoadResult Load(Module1& store, QStringView text, bool editorBreaks) {
+LoadResult Load(Module1& store, QStringView text, bool editorBreaks, FrameSink* keep) {
     store.InfoPath = PastedTextInfoPath();
     StoreSink sink(store, false);
-    PasteReader::Read(text, editorBreaks, sink);
+    std::optional<TeeSink> both;
+    if (keep) both.emplace(sink, *keep);
+    PasteReader::Read(text, editorBreaks, both ? static_cast<FrameSink&>(*both) : sink);
     LoadResult result;
     result.passedOver = sink.PassedOver();
     return result;
@@ -18,6 +23,10 @@ LoadResult Load(Module1& store, QStringView text, bool editorBreaks) {
 
 }  // namespace
 
-LoadResult LoadPastedText(Module1& store, QStringView text) { return Load(store, text, false); }
+LoadResult LoadPastedText(Module1& store, QStringView text, FrameSink* keep) {
+    return Load(store, text, false, keep);
+}
 
-LoadResult LoadPastedEditorText(Module1& store, QStringView text) { return Load(store, text, true); }
+LoadResult LoadPastedEditorText(Module1& store, QStringView text, FrameSink* keep) {
+    return Load(store, text, true, keep);
+}

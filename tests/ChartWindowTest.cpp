@@ -3,6 +3,7 @@
 #include "frame/ChannelPlotValue.h"
 #include "frame/ChannelTable.h"
 #include "frame/DecodeLine.h"
+#include "frame/FrameFormat.h"
 #include "frame/Module1.h"
 #include "platform/NumberText.h"
 #include "tests/support/FileBytes.h"
@@ -337,6 +338,101 @@ TEST_F(ChartWindowTest, SettingsAreRememberedByTheNextWindow) {
     EXPECT_EQ(next.Channels(), QList<int>({2, 9}));
     EXPECT_FALSE(next.Canvas()->Plot().LanesShown());
     EXPECT_EQ(next.ChannelList()->item(9)->checkState(), Qt::Checked);
+}
+
+// Whether any pixel of column `x` between `top` and `bottom` shows channel 1's
+// red series, however antialiasing blends it with the white and grey.
+bool ColumnHasSeries(const QImage& image, int x, int top, int bottom) {
+    for (int y = top; y <= bottom; ++y) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() - c.green() > 50 && c.red() - c.blue() > 50) return true;
+    }
+    return false;
+}
+
+// Made without a store, the window charts the frames it is given on a
+// timeline: two passes two hours apart, frames ten minutes apart, are two
+// lines, and the lanes leave the hours between them empty. Its settings are
+// its own, apart from the store's window.
+TEST_F(ChartWindowTest, TimelineDrawsEachStretchOfFramesApart) {
+    const QDateTime start(QDate(2026, 12, 12), QTime(20, 0, 0), QTimeZone::utc());
+    QList<TimedFrame> frames;
+    for (const int minutes : {0, 10, 20, 140, 150, 160})
+        frames.append({start.addSecs(60 * minutes),
+                       FrameFormat::Decode(FrameLines::FrameWithStatus(frames.size() + 1, "0001"))});
+    settings.setValue(QStringLiteral("ChartWindow/channels"), QStringLiteral("9"));
+    window = std::make_unique<ChartWindow>(&settings);
+    window->resize(900, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->SetTimeline(frames);
+    EXPECT_EQ(window->Channels(), QList<int>{1});
+    ASSERT_TRUE(Plot().Axis().IsTimeline());
+    EXPECT_EQ(Plot().Axis().Count(), 6);
+    EXPECT_EQ(Plot().Axis().Caption(4), "Frame 4, 2026-12-12 22:20:00 UTC");
+
+    const ChartPlot::Layout layout = Plot().LayoutFor(CanvasSize());
+    const QImage image = Grab();
+    const auto between = [&](int slot) {
+        return static_cast<int>(
+            (Plot().PointAt(1, slot, CanvasSize()).x() + Plot().PointAt(1, slot + 1, CanvasSize()).x()) / 2);
+    };
+    const int top = static_cast<int>(layout.panels[0].top()) + 1;
+    const int bottom = static_cast<int>(layout.panels[0].bottom()) - 1;
+    const int lane = static_cast<int>(layout.lanes.top() + layout.laneHeight / 2);
+    for (const int slot : {1, 2, 4, 5}) {
+        EXPECT_TRUE(ColumnHasSeries(image, between(slot), top, bottom)) << slot;
+        EXPECT_NE(image.pixelColor(between(slot), lane), QColor(Qt::white)) << slot;
+    }
+    EXPECT_FALSE(ColumnHasSeries(image, between(3), top, bottom));
+    EXPECT_EQ(image.pixelColor(between(3), lane), QColor(Qt::white));
+
+    // The store's window, over the same frames with their times, joins them all.
+    store.HasOrigins = true;
+    for (const TimedFrame& frame : frames) {
+        DecodeLine(store, FrameLines::FrameWithStatus(store.BeaconCount + 1, "0001"));
+        store.Origin(store.BeaconCount).time = frame.time;
+    }
+    ChartWindow joined(store, &settings);
+    joined.resize(900, 700);
+    joined.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&joined));
+    EXPECT_EQ(joined.Channels(), QList<int>{9});
+    joined.SetChannels({1});
+    ASSERT_TRUE(joined.Canvas()->Plot().Axis().IsTime());
+    const ChartPlot& plot = joined.Canvas()->Plot();
+    const QSize size = joined.Canvas()->size();
+    const int gap = static_cast<int>((plot.PointAt(1, 3, size).x() + plot.PointAt(1, 4, size).x()) / 2);
+    const ChartPlot::Layout joinedLayout = plot.LayoutFor(size);
+    EXPECT_TRUE(ColumnHasSeries(joined.Canvas()->grab().toImage(), gap,
+                                static_cast<int>(joinedLayout.panels[0].top()) + 1,
+                                static_cast<int>(joinedLayout.panels[0].bottom()) - 1));
+}
+
+// A tick label that would run into the axis's caption ("UTC") is left out:
+// here 21:00, a few pixels into the view.
+TEST_F(ChartWindowTest, TickLabelsKeepClearOfTheCaption) {
+    const QDateTime start(QDate(2026, 12, 12), QTime(20, 0, 0), QTimeZone::utc());
+    QList<TimedFrame> frames;
+    for (const int minutes : {0, 10, 20, 140, 150, 160})
+        frames.append(
+            {start.addSecs(60 * minutes), FrameFormat::Decode(FrameLines::Frame(frames.size() + 1))});
+    window = std::make_unique<ChartWindow>(&settings);
+    window->resize(900, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->SetTimeline(frames);
+    window->Canvas()->Plot().SetView(3600 - 72, 3600 + 3528);
+    const ChartPlot::Layout layout = Plot().LayoutFor(CanvasSize());
+    ASSERT_LT(Plot().ToPixel(3600, layout) - layout.plot.left(), 30);
+
+    const QImage image = Grab();
+    const int top = static_cast<int>(layout.axisTop) + 2;
+    const int bottom = top + QFontMetrics(Canvas().font()).height() - 2;
+    const int left = static_cast<int>(layout.plot.left());
+    for (int x = left - 5; x < left; ++x)
+        for (int y = top; y <= bottom; ++y)
+            ASSERT_EQ(image.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ TEST_F(Form1ToolsTest, ToolsMenuComesAfterInfo) {
     EXPECT_EQ(Captions(form.MnuTools),
               (QStringList{"Follow log", "Find frames anywhere", "Near misses...", "Chart window",
                            "Frame progress in paste box", "Export frames...", "Decode audio file...",
-                           "Listen to sound card", "Recent logs"}));
+                           "Listen to sound card", "Keep frames in the archive", "Archive...", "Station...",
+                           "Share frames", "Recent logs"}));
 }
 
 // Opened from the menu, the chart window shows the load and marks the frame on

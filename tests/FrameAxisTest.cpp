@@ -89,6 +89,77 @@ TEST(FrameAxis, TimeTicksOnRoundClockTimes) {
     EXPECT_EQ(Describe(axis.Ticks(axis.Low(), axis.High(), 5)), "23=12:00:30 53=12:01:00 83=12:01:30");
 }
 
+// The store's own time axis joins every frame, however far apart.
+TEST(FrameAxis, StoreTimesHaveNoGaps) {
+    const FrameAxis axis(FollowedLog({0, 10, 20, 6000, 6010}));
+    EXPECT_FALSE(axis.IsTimeline());
+    for (int slot = 1; slot <= axis.Count(); ++slot) EXPECT_FALSE(axis.GapBefore(slot)) << slot;
+}
+
+struct GapLimitCase {
+    const char* name;
+    QList<double> intervals;
+    double limit;
+};
+
+class FrameAxisGapLimit : public testing::TestWithParam<GapLimitCase> {};
+
+TEST_P(FrameAxisGapLimit, IsThreeMediansAndAtLeastHalfAnHour) {
+    EXPECT_EQ(FrameAxis::GapLimit(GetParam().intervals), GetParam().limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Intervals, FrameAxisGapLimit,
+    testing::Values(GapLimitCase{"None", {}, 1800},
+                    GapLimitCase{"PassesOfFramesAMinuteApart", {60, 60, 86000, 60}, 1800},
+                    GapLimitCase{"EvenCountTakesTheMiddlePair", {10, 700, 900, 90000}, 2400},
+                    GapLimitCase{"AFrameADay", {86400, 90000, 80000}, 259200},
+                    GapLimitCase{"Unordered", {7200, 3600, 3600}, 10800}),
+    [](const testing::TestParamInfo<GapLimitCase>& info) { return info.param.name; });
+
+// Two passes a day apart, three frames a minute apart each, and a frame a month
+// later: the lines break before the second pass and before the last frame.
+TEST(FrameAxis, TimelinePutsGapsWhereNoFrameCame) {
+    const QDateTime start(QDate(2026, 12, 10), QTime(22, 0, 0), QTimeZone::utc());
+    const QList<QDateTime> times = {start,
+                                    start.addSecs(60),
+                                    start.addSecs(120),
+                                    start.addDays(1).addSecs(-120),
+                                    start.addDays(1).addSecs(-60),
+                                    start.addDays(1),
+                                    start.addDays(31).addSecs(-12 * 3600)};
+    const FrameAxis axis = FrameAxis::Timeline(times);
+    EXPECT_TRUE(axis.IsTime());
+    EXPECT_TRUE(axis.IsTimeline());
+    ASSERT_EQ(axis.Count(), 7);
+    QList<int> gaps;
+    for (int slot = 1; slot <= axis.Count(); ++slot)
+        if (axis.GapBefore(slot)) gaps << slot;
+    EXPECT_EQ(gaps, (QList<int>{4, 7}));
+    EXPECT_EQ(axis.X(2), 60);
+    EXPECT_EQ(axis.X(7), 31 * 86400 - 12 * 3600);
+    EXPECT_EQ(axis.HalfStep(), 30);
+    EXPECT_EQ(axis.Low(), -30);
+    EXPECT_EQ(axis.High(), axis.X(7) + 30);
+    EXPECT_EQ(axis.MinSpan(), 120);
+    EXPECT_EQ(axis.Caption(7), "Frame 7, 2027-01-10 10:00:00 UTC");
+    // Ticks a week apart on UTC midnights over the month, by the minute in a
+    // pass.
+    const QList<FrameAxis::Tick> weeks = axis.Ticks(axis.Low(), axis.High(), 6);
+    QStringList labels;
+    for (const FrameAxis::Tick& tick : weeks) labels << tick.label;
+    EXPECT_EQ(labels.join(u' '), "2026-12-17 2026-12-24 2026-12-31 2027-01-07");
+    EXPECT_EQ(weeks.front().x, 7 * 86400 - 22 * 3600);
+    EXPECT_EQ(Describe(axis.Ticks(-30, 150, 4)), "0=12-10 22:00 60=12-10 22:01 120=12-10 22:02");
+    EXPECT_EQ(Describe(axis.Ticks(-10, 40, 4)), "0=22:00:00 15=22:00:15 30=22:00:30");
+}
+
+TEST(FrameAxis, EmptyTimeline) {
+    const FrameAxis axis = FrameAxis::Timeline({});
+    EXPECT_EQ(axis.Count(), 0);
+    EXPECT_TRUE(axis.Ticks(0, 1, 10).isEmpty());
+}
+
 TEST(FrameAxis, EmptyStore) {
     const FrameAxis axis(Module1{});
     EXPECT_EQ(axis.Count(), 0);

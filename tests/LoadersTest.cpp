@@ -7,6 +7,7 @@
 #include "pipeline/LoadPastedText.h"
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/FrameCalls.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempWorkingDir.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -127,6 +129,69 @@ TEST_F(LoaderTest, LargeLogReadInPartsLoadsAsOneReading) {
     EXPECT_EQ(parts.passedOver, one.passedOver);
     ASSERT_EQ(store_.BeaconCount, expected.BeaconCount);
     for (int n = 1; n <= store_.BeaconCount; ++n) EXPECT_EQ(store_.Beacon(n), expected.Beacon(n)) << n;
+}
+
+// A load that keeps its frames (in the archive) hands every frame found to
+// that sink as well, those past the store's 200 too, whichever way the log is
+// read, with the line each starts on where the load has lines; the store gets
+// what it gets without it. A log large enough to be read in parts is read
+// whole once instead.
+TEST_F(LoaderTest, KeepGetsEveryFrameOfTheLoad) {
+    QByteArray large;
+    int largeFrames = 0;
+    for (int i = 0; large.size() < 9 << 20; ++i) {
+        large += "qsb 599 " + QByteArray::number(i) + "\r\n";
+        if (i % 9 == 0) large += Frame(++largeFrames % 256).toLatin1() + "\r\n";
+    }
+    const struct {
+        const char* name;
+        std::function<LoadResult(Module1&, FrameSink*)> load;
+        int frames;
+        qint64 firstLine;
+    } cases[] = {
+        {"PlainLog",
+         [&](Module1& store, FrameSink* keep) {
+             return LoadLogFile(store, Write("plain.txt", Frames(230).toLatin1()), FrameRule::Plain, keep);
+         },
+         230, 2},
+        {"AnywhereLog",
+         [&](Module1& store, FrameSink* keep) {
+             return LoadLogFile(store, Write("anywhere.txt", Frames(230).toLatin1()), FrameRule::Anywhere,
+                                keep);
+         },
+         230, 2},
+        {"LogReadInParts",
+         [&](Module1& store, FrameSink* keep) {
+             return LoadLogFile(store, Write("large.txt", large), FrameRule::Plain, keep);
+         },
+         largeFrames, 2},
+        {"PasteBox",
+         [&](Module1& store, FrameSink* keep) {
+             return LoadPastedEditorText(store, Frames(230, QStringLiteral("\u2029")), keep);
+         },
+         230, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Module1 without;
+        const LoadResult plain = c.load(without, nullptr);
+        QStringList kept;
+        QList<qint64> lines;
+        FrameCalls keep([&](QStringView line, const FrameOrigin& origin) {
+            kept << line.toString();
+            lines << origin.line;
+        });
+        Module1 with;
+        const LoadResult keeping = c.load(with, &keep);
+        ASSERT_TRUE(keeping.ok());
+        EXPECT_EQ(kept.size(), c.frames);
+        EXPECT_EQ(kept.value(229), Frame(230 % 256));
+        EXPECT_EQ(lines.value(0), c.firstLine);
+        EXPECT_EQ(keeping.passedOver, c.frames - Module1::kCapacity);
+        EXPECT_EQ(plain.passedOver, keeping.passedOver);
+        ASSERT_EQ(with.BeaconCount, without.BeaconCount);
+        for (int n = 1; n <= with.BeaconCount; ++n) EXPECT_EQ(with.Beacon(n), without.Beacon(n)) << n;
+    }
 }
 
 // Random pasted texts against a plain reading of the paste rule (split at CR

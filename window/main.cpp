@@ -1,3 +1,4 @@
+#include "archive/Archive.h"
 #include "frame/Module1.h"
 #include "window/mainwindow/Form1.h"
 #include "window/mainwindow/QuitAfterFirstPaint.h"
@@ -63,6 +64,7 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = app.arguments();
     Module1 store;
     Form1 form(store);
+    form.OpenArchive = [](QString& error) { return Archive::Open(Archive::DefaultPath(), error); };
     form.RecallSettings();
     // One option for measuring the window, not for operators: it ends the
     // program once the window has painted itself.

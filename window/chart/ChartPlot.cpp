@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -27,22 +28,36 @@ QString ChannelName(int k) {
 ChartPlot::ChartPlot(QChar decimalSeparator) : separator_(decimalSeparator) {}
 
 void ChartPlot::SetData(const Module1& store) {
+    Take(FrameAxis(store), [&store](int slot) -> const tBeacon& { return store.Beacon(slot); });
+}
+
+void ChartPlot::SetTimeline(const QList<TimedFrame>& frames) {
+    QList<QDateTime> times;
+    times.reserve(frames.size());
+    for (const TimedFrame& frame : frames) times.append(frame.time);
+    Take(FrameAxis::Timeline(times),
+         [&frames](int slot) -> const tBeacon& { return frames[slot - 1].beacon; });
+    // Another range of the archive: its whole span.
+    ShowAll();
+}
+
+void ChartPlot::Take(FrameAxis axis, const BeaconAt& beaconAt) {
     const bool wasWhole = viewLow_ <= axis_.Low() && viewHigh_ >= axis_.High();
     const bool wasTime = axis_.IsTime();
     const double low = viewLow_;
     const double high = viewHigh_;
-    axis_ = FrameAxis(store);
+    axis_ = std::move(axis);
     for (int k = 0; k < ChannelTable::kCount; ++k) {
         QList<double>& values = values_[static_cast<std::size_t>(k)];
         QStringList& texts = texts_[static_cast<std::size_t>(k)];
         values.resize(axis_.Count());
         texts.resize(axis_.Count());
         for (int slot = 1; slot <= axis_.Count(); ++slot) {
-            values[slot - 1] = ChannelPlotValue(store.Beacon(slot), k);
-            texts[slot - 1] = ChannelText(store.Beacon(slot), k, separator_);
+            values[slot - 1] = ChannelPlotValue(beaconAt(slot), k);
+            texts[slot - 1] = ChannelText(beaconAt(slot), k, separator_);
         }
     }
-    lanes_ = MakeStatusLanes(store);
+    lanes_ = MakeStatusLanes(axis_.Count(), beaconAt);
     UpdateScales();
     // A frame added while following keeps a zoomed view where it was; a view
     // of all frames grows to take the new one in.
@@ -110,6 +125,7 @@ ChartPlot::Layout ChartPlot::LayoutFor(QSize size) const {
     Layout layout;
     const double left = LeftMargin();
     layout.axisTop = size.height() - metrics.height() - 6;
+    layout.width = size.width();
     layout.plot =
         QRectF(QPointF(left, kTop), QPointF(std::max(left + 1, size.width() - kRight), layout.axisTop));
     double room = layout.plot.height();

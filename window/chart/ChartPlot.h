@@ -4,6 +4,7 @@
 #include "window/chart/FrameAxis.h"
 #include "window/chart/NiceScale.h"
 #include "window/chart/StatusLanes.h"
+#include "window/chart/TimedFrame.h"
 #include "window/chart/UnitPanels.h"
 
 #include <QColor>
@@ -14,6 +15,7 @@
 #include <QSize>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 class Module1;
 class QPainter;
@@ -35,6 +37,7 @@ public:
         QRectF lanes;          // empty while the lanes are hidden
         double laneHeight = 0;
         double axisTop = 0;  // where the frame axis labels start
+        double width = 0;    // of the whole picture
     };
 
     // What lies under a place of the picture: a point of a series (channel set)
@@ -51,6 +54,9 @@ public:
     // the ticked channels, the lanes, the marker, and a zoomed view (a view of
     // all frames stays one).
     void SetData(const Module1& store);
+    // Takes frames read from the archive instead, in time order, on a
+    // timeline (FrameAxis::Timeline) with its gaps; the rest as SetData.
+    void SetTimeline(const QList<TimedFrame>& frames);
     void SetChannels(const QList<int>& channels);
     const QList<int>& Channels() const { return channels_; }
     const QList<UnitPanel>& Panels() const { return panels_; }
@@ -93,6 +99,9 @@ public:
     void Paint(QPainter& painter, QSize size) const;
 
 private:
+    using BeaconAt = std::function<const tBeacon&(int slot)>;
+    // The axis and, from slot 1 to its count, the frames' values and lanes.
+    void Take(FrameAxis axis, const BeaconAt& beaconAt);
     double LeftMargin() const;
     QPointF PointIn(const Layout& layout, int panel, int channel, int slot) const;
     // The part of a panel its value scale spans: all but the legend's strip

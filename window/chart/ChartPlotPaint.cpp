@@ -58,9 +58,8 @@ void ChartPlot::Paint(QPainter& painter, QSize size) const {
 // every panel and lane so a frame can be followed from top to bottom.
 void ChartPlot::PaintAxis(QPainter& painter, const Layout& layout) const {
     const QFontMetricsF metrics(font_);
-    const QString widest =
-        axis_.IsTime() ? QStringLiteral("00:00:00") : axis_.FrameText(axis_.Count()) + QStringLiteral("0");
-    const int maxTicks = static_cast<int>(layout.plot.width() / (metrics.horizontalAdvance(widest) + 16));
+    const int maxTicks =
+        static_cast<int>(layout.plot.width() / (metrics.horizontalAdvance(axis_.WidestLabel()) + 16));
     painter.setPen(Qt::black);
     const QRectF caption(0, layout.axisTop, layout.plot.left() - 6, metrics.height() + 6);
     painter.drawText(caption, Qt::AlignRight | Qt::AlignVCenter,
@@ -71,8 +70,11 @@ void ChartPlot::PaintAxis(QPainter& painter, const Layout& layout) const {
         painter.drawLine(QPointF(x, layout.plot.top()), QPointF(x, layout.plot.bottom()));
         painter.setPen(Qt::black);
         const double width = metrics.horizontalAdvance(tick.label);
-        painter.drawText(QRectF(x - width / 2 - 2, layout.axisTop, width + 4, metrics.height() + 6),
-                         Qt::AlignCenter, tick.label);
+        const QRectF label(x - width / 2 - 2, layout.axisTop, width + 4, metrics.height() + 6);
+        // A label that would run into the axis's caption or off the picture
+        // is left out; its grid line stays.
+        if (label.left() < caption.right() || label.right() > layout.width) continue;
+        painter.drawText(label, Qt::AlignCenter, tick.label);
     }
 }
 
@@ -98,7 +100,8 @@ void ChartPlot::PaintPanel(QPainter& painter, const Layout& layout, int i) const
     painter.drawRect(rect);
 
     // Only the frames in view, and one beyond either side so the line runs
-    // to the border; a value that is no number breaks the line.
+    // to the border; a value that is no number breaks the line, as does a gap
+    // of the timeline, and a point alone between two breaks gets its dot.
     const int from = std::max(1, axis_.NearestSlot(viewLow_) - 1);
     const int to = std::min(axis_.Count(), axis_.NearestSlot(viewHigh_) + 1);
     const bool dots = to - from + 1 <= kMaxMarkedPoints;
@@ -112,15 +115,19 @@ void ChartPlot::PaintPanel(QPainter& painter, const Layout& layout, int i) const
         painter.setPen(QPen(colour, 1));
         painter.setBrush(colour);
         QPolygonF line;
+        const auto drawLine = [&] {
+            painter.drawPolyline(line);
+            if (dots || line.size() == 1)
+                for (const QPointF& point : line) painter.drawEllipse(point, 2.5, 2.5);
+            line.clear();
+        };
         for (int slot = from; slot <= to + 1; ++slot) {
+            if (axis_.GapBefore(slot)) drawLine();
             if (slot <= to && std::isfinite(Value(k, slot))) {
                 line.append(PointIn(layout, i, k, slot));
                 continue;
             }
-            painter.drawPolyline(line);
-            if (dots)
-                for (const QPointF& point : line) painter.drawEllipse(point, 2.5, 2.5);
-            line.clear();
+            drawLine();
         }
     }
     painter.restore();
@@ -146,11 +153,15 @@ void ChartPlot::PaintPanel(QPainter& painter, const Layout& layout, int i) const
 void ChartPlot::PaintLanes(QPainter& painter, const Layout& layout) const {
     const QFontMetricsF metrics(font_);
     // A frame's cell reaches halfway to its neighbours, and to the axis's ends
-    // for the first and last, so the lanes tile the axis without gaps.
+    // for the first and last, so the lanes tile the axis without gaps; beside
+    // a gap of the timeline it reaches as far as a usual interval's half, and
+    // the gap stays empty.
     const auto leftEdge = [this](int slot) {
+        if (axis_.GapBefore(slot)) return axis_.X(slot) - axis_.HalfStep();
         return slot <= 1 ? axis_.Low() : (axis_.X(slot - 1) + axis_.X(slot)) / 2;
     };
     const auto rightEdge = [this](int slot) {
+        if (axis_.GapBefore(slot + 1)) return axis_.X(slot) + axis_.HalfStep();
         return slot >= axis_.Count() ? axis_.High() : (axis_.X(slot) + axis_.X(slot + 1)) / 2;
     };
     for (int j = 0; j < StatusTable::kCount; ++j) {
@@ -163,18 +174,27 @@ void ChartPlot::PaintLanes(QPainter& painter, const Layout& layout) const {
                          metrics.elidedText(lane.name, Qt::ElideRight, row.left() - 6));
         painter.save();
         painter.setClipRect(row);
-        for (const StatusRun& run : lane.runs) {
-            const double left = std::max(ToPixel(leftEdge(run.first), layout), row.left());
-            const double right = std::min(ToPixel(rightEdge(run.last), layout), row.right());
-            if (right <= left) continue;
+        const auto paintCell = [&](int first, int last, int state) {
+            const double left = std::max(ToPixel(leftEdge(first), layout), row.left());
+            const double right = std::min(ToPixel(rightEdge(last), layout), row.right());
+            if (right <= left) return;
             const QRectF cell(left, row.top() + 1, right - left, row.height() - 2);
-            painter.fillRect(cell, StateColour(lane, run.state));
-            const QString text = lane.states.value(run.state);
+            painter.fillRect(cell, StateColour(lane, state));
+            const QString text = lane.states.value(state);
             // The state's text where the run is wide enough; else the tooltip
             // gives it.
             if (metrics.horizontalAdvance(text) + 6 <= cell.width()) {
                 painter.setPen(Qt::black);
                 painter.drawText(cell, Qt::AlignCenter, text);
+            }
+        };
+        for (const StatusRun& run : lane.runs) {
+            // A run over a gap of the timeline is drawn in pieces, one each side.
+            for (int first = run.first; first <= run.last;) {
+                int last = first;
+                while (last < run.last && !axis_.GapBefore(last + 1)) ++last;
+                paintCell(first, last, run.state);
+                first = last + 1;
             }
         }
         painter.restore();

@@ -26,22 +26,23 @@ namespace {
 // Picture sizes offered besides the chart's own: common slide and page widths.
 constexpr QSize kPictureSizes[] = {{800, 600}, {1280, 720}, {1600, 1000}, {1920, 1080}};
 
-const QString kGeometryKey = QStringLiteral("ChartWindow/geometry");
-const QString kChannelsKey = QStringLiteral("ChartWindow/channels");
-const QString kLanesKey = QStringLiteral("ChartWindow/lanes");
-
 // Battery voltage is what an operator looks at first in a pass.
 const QList<int> kDefaultChannels = {1};
 
 }  // namespace
 
 ChartWindow::ChartWindow(const Module1& store, QSettings* settings, QWidget* parent)
+    : ChartWindow(&store, settings, parent) {}
+
+ChartWindow::ChartWindow(QSettings* settings, QWidget* parent) : ChartWindow(nullptr, settings, parent) {}
+
+ChartWindow::ChartWindow(const Module1* store, QSettings* settings, QWidget* parent)
     : QMainWindow(parent), store_(store), settings_(settings) {
     if (!settings_) {
         ownSettings_ = std::make_unique<QSettings>(QStringLiteral("zorv1"), QStringLiteral("zorv1-cw"));
         settings_ = ownSettings_.get();
     }
-    setWindowTitle(QStringLiteral("ZORV-I Charts"));
+    setWindowTitle(store_ ? QStringLiteral("ZORV-I Charts") : QStringLiteral("ZORV-I Charts: archive"));
     canvas_ = new ChartCanvas(NumberText::UserDecimalSeparator());
     auto* central = new QWidget;
     auto* layout = new QHBoxLayout(central);
@@ -52,7 +53,7 @@ ChartWindow::ChartWindow(const Module1& store, QSettings* settings, QWidget* par
     connect(canvas_, &ChartCanvas::FrameClicked, this, &ChartWindow::FrameClicked);
 
     RestoreSettings();
-    canvas_->Plot().SetData(store_);
+    if (store_) canvas_->Plot().SetData(*store_);
 }
 
 ChartWindow::~ChartWindow() {
@@ -104,7 +105,13 @@ void ChartWindow::MakeToolBar() {
 }
 
 void ChartWindow::Refresh() {
-    canvas_->Plot().SetData(store_);
+    if (!store_) return;
+    canvas_->Plot().SetData(*store_);
+    canvas_->update();
+}
+
+void ChartWindow::SetTimeline(const QList<TimedFrame>& frames) {
+    canvas_->Plot().SetTimeline(frames);
     canvas_->update();
 }
 
@@ -190,23 +197,29 @@ void ChartWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
+// The store's window and a timeline's keep their settings apart.
+QString ChartWindow::Key(const char* name) const {
+    return (store_ ? QStringLiteral("ChartWindow/") : QStringLiteral("ArchiveChartWindow/")) +
+           QString::fromLatin1(name);
+}
+
 void ChartWindow::SaveSettings() const {
-    settings_->setValue(kGeometryKey, saveGeometry());
+    settings_->setValue(Key("geometry"), saveGeometry());
     QStringList channels;
     for (const int k : Channels()) channels << QString::number(k);
-    settings_->setValue(kChannelsKey, channels.join(u','));
-    settings_->setValue(kLanesKey, canvas_->Plot().LanesShown());
+    settings_->setValue(Key("channels"), channels.join(u','));
+    settings_->setValue(Key("lanes"), canvas_->Plot().LanesShown());
     settings_->sync();
 }
 
 void ChartWindow::RestoreSettings() {
-    if (!restoreGeometry(settings_->value(kGeometryKey).toByteArray())) resize(1000, 720);
+    if (!restoreGeometry(settings_->value(Key("geometry")).toByteArray())) resize(1000, 720);
     QList<int> channels = kDefaultChannels;
-    if (settings_->contains(kChannelsKey)) {
+    if (settings_->contains(Key("channels"))) {
         channels.clear();
-        for (const QString& k : settings_->value(kChannelsKey).toString().split(u',', Qt::SkipEmptyParts))
+        for (const QString& k : settings_->value(Key("channels")).toString().split(u',', Qt::SkipEmptyParts))
             channels.append(k.toInt());
     }
     SetChannels(channels);
-    SetLanesShown(settings_->value(kLanesKey, true).toBool());
+    SetLanesShown(settings_->value(Key("lanes"), true).toBool());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/chart/TimedFrame.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QSize>
@@ -21,16 +23,25 @@ class QSettings;
 // chosen one. Its size, place, ticked channels and lanes are remembered.
 //
 // The window only reads the store: Refresh() after a load or a new frame.
+//
+// Made without a store, it charts the frames it is given (SetTimeline) on a
+// timeline of UTC times, as the archive view does for a range of days or
+// months; it remembers its place and choices apart from the store's window.
 class ChartWindow : public QMainWindow {
     Q_OBJECT
 public:
     // `settings` keeps what the window remembers; without one the program's
     // own settings (organisation "zorv1", application "zorv1-cw") are used.
     explicit ChartWindow(const Module1& store, QSettings* settings = nullptr, QWidget* parent = nullptr);
+    // A window of a timeline, empty until SetTimeline.
+    explicit ChartWindow(QSettings* settings, QWidget* parent = nullptr);
     ~ChartWindow() override;
 
-    // Reads the store again: values, status lanes, frame axis.
+    // Reads the store again: values, status lanes, frame axis. A timeline's
+    // window has no store and stays as it is.
     void Refresh();
+    // Charts `frames` (in time order) on the timeline, its whole span in view.
+    void SetTimeline(const QList<TimedFrame>& frames);
     // Marks the frame in `slot` (0: no marker), bringing it into view when
     // the view is zoomed elsewhere.
     void SetMarker(int slot);
@@ -62,14 +73,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    ChartWindow(const Module1* store, QSettings* settings, QWidget* parent);
     QWidget* MakeSidePanel();
     void MakeToolBar();
     void ChannelsTicked();
     void SaveWithDialog();
     void SaveSettings() const;
     void RestoreSettings();
+    QString Key(const char* name) const;
 
-    const Module1& store_;
+    const Module1* store_ = nullptr;  // null for a timeline
     std::unique_ptr<QSettings> ownSettings_;
     QSettings* settings_;
     ChartCanvas* canvas_ = nullptr;

@@ -2,10 +2,13 @@
 
 #include "frame/Module1.h"
 
+#include <QTimeZone>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -13,6 +16,22 @@ namespace {
 constexpr std::array<double, 8> kFrameSteps{1, 2, 5, 10, 20, 50, 100, 200};
 constexpr std::array<double, 16> kSecondSteps{1,   2,   5,   10,   15,   30,   60,    120,
                                               300, 600, 900, 1800, 3600, 7200, 21600, 86400};
+// A timeline's steps go on in days, to a year.
+constexpr double kDay = 86400;
+constexpr std::array<double, 24> kTimelineSteps{
+    1,    2,    5,     10,    15,    30,   60,       120,      300,       600,       900,       1800,
+    3600, 7200, 10800, 21600, 43200, kDay, 2 * kDay, 7 * kDay, 14 * kDay, 28 * kDay, 91 * kDay, 365 * kDay};
+// However regular the frames, an interval this long (in seconds) or shorter
+// is no gap.
+constexpr double kShortestGap = 1800;
+
+double Median(QList<double> values) {
+    if (values.isEmpty()) return 0;
+    const auto middle = values.begin() + values.size() / 2;
+    std::nth_element(values.begin(), middle, values.end());
+    if (values.size() % 2 == 1) return *middle;
+    return (*middle + *std::max_element(values.begin(), middle)) / 2;
+}
 
 }  // namespace
 
@@ -37,7 +56,42 @@ FrameAxis::FrameAxis(const Module1& store) {
     low_ = xs_.front() - step / 2;
     high_ = xs_.back() + step / 2;
     minSpan_ = 2 * step;
+    halfStep_ = step / 2;
 }
+
+FrameAxis FrameAxis::Timeline(const QList<QDateTime>& times) {
+    FrameAxis axis;
+    axis.isTime_ = true;
+    axis.timeline_ = true;
+    if (times.isEmpty()) return axis;
+    axis.start_ = times.front();
+    QList<double> intervals;
+    for (const QDateTime& time : times) {
+        const double x = axis.start_.msecsTo(time) / 1000.0;
+        if (!axis.xs_.isEmpty()) intervals.append(x - axis.xs_.back());
+        axis.xs_.append(x);
+        axis.numbers_.append(0);
+        axis.times_.append(time);
+    }
+    const double limit = GapLimit(intervals);
+    axis.gapBefore_.append(false);
+    for (const double interval : intervals) axis.gapBefore_.append(interval > limit);
+    // The usual interval, not the mean, which the gaps would swell; frames
+    // all in one second get a minute.
+    const double median = Median(intervals);
+    const double step = median > 0 ? median : 60;
+    axis.low_ = axis.xs_.front() - step / 2;
+    axis.high_ = axis.xs_.back() + step / 2;
+    axis.minSpan_ = 2 * step;
+    axis.halfStep_ = step / 2;
+    return axis;
+}
+
+double FrameAxis::GapLimit(QList<double> intervals) {
+    return std::max(3 * Median(std::move(intervals)), kShortestGap);
+}
+
+bool FrameAxis::GapBefore(int slot) const { return gapBefore_.value(slot - 1, false); }
 
 double FrameAxis::X(int slot) const { return slot >= 1 && slot <= Count() ? xs_[slot - 1] : 0; }
 
@@ -58,7 +112,8 @@ QString FrameAxis::FrameText(int slot) const {
 
 QString FrameAxis::TimeText(int slot) const {
     if (slot < 1 || slot > Count() || !times_[slot - 1].isValid()) return {};
-    return times_[slot - 1].toUTC().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" UTC");
+    const QString form = timeline_ ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("HH:mm:ss");
+    return times_[slot - 1].toUTC().toString(form) + QStringLiteral(" UTC");
 }
 
 QString FrameAxis::Caption(int slot) const {
@@ -71,13 +126,16 @@ QString FrameAxis::Caption(int slot) const {
 QList<FrameAxis::Tick> FrameAxis::Ticks(double low, double high, int maxTicks) const {
     QList<Tick> ticks;
     if (xs_.isEmpty() || !(high > low) || maxTicks < 1) return ticks;
-    const std::span<const double> steps = isTime_ ? std::span<const double>(kSecondSteps) : kFrameSteps;
+    const std::span<const double> steps = timeline_ ? std::span<const double>(kTimelineSteps)
+                                          : isTime_ ? std::span<const double>(kSecondSteps)
+                                                    : kFrameSteps;
     double step = steps.back();
     for (const double s : steps)
         if ((high - low) / s < maxTicks) {
             step = s;
             break;
         }
+    if (timeline_) return TimelineTicks(low, high, step);
     if (isTime_) {
         // Ticks on round clock times, so the labels read 12:00:30 and not
         // 12:00:27 however the pass started.
@@ -98,4 +156,24 @@ QList<FrameAxis::Tick> FrameAxis::Ticks(double low, double high, int maxTicks) c
         if (slot % every == 0 || (slot == 1 && every - 1 >= (every + 1) / 2))
             ticks.append({static_cast<double>(slot), FrameText(slot)});
     return ticks;
+}
+
+QList<FrameAxis::Tick> FrameAxis::TimelineTicks(double low, double high, double step) const {
+    // On round UTC times counted from 1970, so that day steps fall on
+    // midnights; the date shows once the ticks are a minute or more apart.
+    const QString form = step >= kDay ? QStringLiteral("yyyy-MM-dd")
+                         : step >= 60 ? QStringLiteral("MM-dd HH:mm")
+                                      : QStringLiteral("HH:mm:ss");
+    const double start = start_.toMSecsSinceEpoch() / 1000.0;
+    QList<Tick> ticks;
+    for (double clock = std::ceil((low + start) / step) * step; clock - start <= high; clock += step) {
+        const QDateTime time = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(clock), QTimeZone::utc());
+        ticks.append({clock - start, time.toString(form)});
+    }
+    return ticks;
+}
+
+QString FrameAxis::WidestLabel() const {
+    if (timeline_) return QStringLiteral("00-00 00:00");
+    return isTime_ ? QStringLiteral("00:00:00") : FrameText(Count()) + QStringLiteral("0");
 }

@@ -13,6 +13,12 @@ int StatusLane::StateAt(int slot) const {
 }
 
 std::array<StatusLane, StatusTable::kCount> MakeStatusLanes(const Module1& store) {
+    return MakeStatusLanes(store.BeaconCount,
+                           [&store](int slot) -> const tBeacon& { return store.Beacon(slot); });
+}
+
+std::array<StatusLane, StatusTable::kCount>
+MakeStatusLanes(int count, const std::function<const tBeacon&(int slot)>& beaconAt) {
     std::array<StatusLane, StatusTable::kCount> lanes;
     for (int j = 0; j < StatusTable::kCount; ++j) {
         const StatusTable::Item& item = StatusTable::Items()[static_cast<std::size_t>(j)];
@@ -21,10 +27,10 @@ std::array<StatusLane, StatusTable::kCount> MakeStatusLanes(const Module1& store
         for (const StatusTable::Case& c : item.cases) lane.states.append(c.text.toString());
         lane.states.append(StatusTable::kFallback.toString());
     }
-    for (int slot = 1; slot <= store.BeaconCount; ++slot) {
+    for (int slot = 1; slot <= count; ++slot) {
         // The same texts the status boxes show, so a lane never disagrees
         // with the window; the text's place among the states picks the colour.
-        const auto texts = StatusTexts(store.Beacon(slot).StatusWord);
+        const auto texts = StatusTexts(beaconAt(slot).StatusWord);
         for (int j = 0; j < StatusTable::kCount; ++j) {
             StatusLane& lane = lanes[static_cast<std::size_t>(j)];
             const int state = static_cast<int>(lane.states.indexOf(texts[static_cast<std::size_t>(j)]));

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 class Module1;
+struct tBeacon;
 
 // A stretch of frames over which one status item keeps one state.
 struct StatusRun {
@@ -31,3 +33,6 @@ struct StatusLane {
 // The eleven status items, in table order, over the store's frames: the
 // status word of each frame read as the window's status boxes read it.
 std::array<StatusLane, StatusTable::kCount> MakeStatusLanes(const Module1& store);
+// The same over `count` frames, slot 1..count given by `beaconAt`.
+std::array<StatusLane, StatusTable::kCount>
+MakeStatusLanes(int count, const std::function<const tBeacon&(int slot)>& beaconAt);

@@ -1,16 +1,21 @@
 #include "window/mainwindow/Form1.h"
 
+#include "archive/Archive.h"
 #include "frame/ChannelTable.h"
 #include "frame/StatusTexts.h"
 #include "output/AudioLog.h"
 #include "output/FrameView.h"
+#include "output/TeeSink.h"
 #include "platform/NumberText.h"
+#include "window/archive/ArchiveView.h"
+#include "window/archive/KeepSink.h"
 #include "window/audio/AudioDecodeJob.h"
 #include "window/audio/ListenSession.h"
 #include "window/audio/SoundInput.h"
 #include "window/chart/ChannelSeries.h"
 #include "window/chart/ChartWindow.h"
 #include "window/dialogs/Info.h"
+#include "window/dialogs/StationDialog.h"
 #include "window/mainwindow/ChannelChart.h"
 #include "window/mainwindow/FrameStyle.h"
 #include "window/mainwindow/PasteProgress.h"
@@ -90,7 +95,13 @@ Form1::Form1(Module1& store, QChar decimalSeparator, QWidget* parent)
     SetColour(this, QPalette::Window, kGrey);
     SetColour(this, QPalette::WindowText, Qt::black);
 
+    // The archive's sink is behind every load; it keeps nothing until asked.
+    keep_ = std::make_unique<KeepSink>([this](const QString& reason) {
+        KeepFailed(QStringLiteral("The archive could not be written: %1.").arg(reason));
+    });
+    followTee_ = std::make_unique<TeeSink>(static_cast<FrameSink&>(*this), *keep_);
     BuildMenus();
+    UpdateShareCommand();
     // Below the menus: the fixed client area and, under it, the note of frames
     // a load passed over; the window grows to show that note.
     body_ = new QWidget(this);
@@ -116,7 +127,8 @@ Form1::Form1(Module1& store, QChar decimalSeparator, QWidget* parent)
     }
 }
 
-// Out of line, where Info is complete: the launcher holds a QPointer<Info>.
+// Out of line, where Info and the archive are complete: the launcher holds a
+// QPointer<Info>, the window its archive.
 // The chart window goes first: it saves its place into the settings on its
 // way out, and the window's own settings go with the window's members.
 // Listening stops first, so the log gets the line at hand; the closing window
@@ -125,6 +137,9 @@ Form1::~Form1() {
     StopFollow();
     StopListening(QString());
     delete chartWindow_;
+    // Sending and the archive's view end before the archive they use.
+    if (MenuToolsShare->isChecked() && Share) Share(nullptr);
+    delete archiveView_;
 }
 
 void Form1::BuildMenus() {
@@ -144,6 +159,11 @@ void Form1::BuildMenus() {
     MenuToolsDecodeAudio =
         AddTool("Decode audio file...", &Form1::MenuToolsDecodeAudio_Click, SeparatorBefore);
     MenuToolsListen = AddTool("Listen to sound card", &Form1::MenuToolsListen_Click, Checkable);
+    MenuToolsKeep =
+        AddTool("Keep frames in the archive", &Form1::MenuToolsKeep_Click, Checkable | SeparatorBefore);
+    MenuToolsArchive = AddTool("Archive...", &Form1::MenuToolsArchive_Click);
+    MenuToolsStation = AddTool("Station...", &Form1::MenuToolsStation_Click);
+    MenuToolsShare = AddTool("Share frames", &Form1::MenuToolsShare_Click, Checkable | Disabled);
 }
 
 template <typename Handler>
@@ -374,13 +394,14 @@ void Form1::UpdateNote() {
 void Form1::UpdateLoadNote() {
     // The warnings first; the strip looks like a warning while it holds one.
     QStringList sentences;
-    for (const QString& part : {loadNoteText_, loadInfoText_, audioNoteText_, SourceSentence()})
+    for (const QString& part :
+         {loadNoteText_, archiveNoteText_, loadInfoText_, audioNoteText_, SourceSentence()})
         if (!part.isEmpty()) sentences << part;
     if (sentences.isEmpty()) {
         LoadNote->hide();
         LoadNote->clear();
     } else {
-        SetNoteLook(LoadNote, !loadNoteText_.isEmpty());
+        SetNoteLook(LoadNote, !loadNoteText_.isEmpty() || !archiveNoteText_.isEmpty());
         LoadNote->setText(sentences.join(u' '));
         LoadNote->resize(LoadNote->width(), std::max(24, LoadNote->heightForWidth(LoadNote->width())));
         LoadNote->show();

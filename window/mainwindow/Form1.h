@@ -12,6 +12,7 @@
 #include "window/mainwindow/FrameDisplay.h"
 
 #include <QChar>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -20,7 +21,13 @@
 #include <functional>
 #include <memory>
 
+class Archive;
+class ArchiveView;
+class KeepSink;
 class Module1;
+class ShareQueue;
+class StationDialog;
+class TeeSink;
 struct LoadResult;
 class AudioDecodeJob;
 class AudioLog;
@@ -118,16 +125,45 @@ public:
     AudioView* OpenAudioView() const;
     // A file decode is at work on its thread.
     bool DecodingAudio() const;
+    // Tools > Keep frames in the archive (Form1Keep.cpp): on, every frame the
+    // window loads (a log, the paste box, a followed log, listening, a decoded
+    // recording) is stored in the station archive too, with where it came from
+    // (the log's path, "paste", "listen", the recording's path) and the
+    // station's callsign. An archive that cannot be opened or written is told
+    // once in the note under the window, and the command goes off; the frames
+    // on display stay.
+    void MenuToolsKeep_Click(bool on);
+    // Tools > Archive... (Form1Archive.cpp): the archive's frames over a range
+    // of days, their channels' latest, least and greatest values, and their
+    // chart on a timeline.
+    ArchiveView* MenuToolsArchive_Click();
+    ArchiveView* OpenArchiveView() const;  // null while none is open
+    // Tools > Station... (Form1Station.cpp): the station's callsign, place,
+    // the satellite's NORAD number and the server to share with.
+    StationDialog* MenuToolsStation_Click();
+    // Tools > Share frames (Form1Share.cpp): on (only with a callsign and a
+    // place), the frames kept are queued in the archive for the telemetry
+    // network and Share sends them; keeping goes on with it.
+    void MenuToolsShare_Click(bool on);
+    // Opens the station archive: the program's own (Archive::Open of
+    // Archive::DefaultPath(), set by main), a fake in tests. Null with `error`
+    // set when it cannot be opened. Without it there is no archive.
+    std::function<std::unique_ptr<Archive>(QString& error)> OpenArchive;
+    // Starts sending the frames queued in `queue` to the telemetry network, as
+    // the station file says, or with null stops it. Returns "" or why it
+    // cannot start. Unset, the frames wait in the queue.
+    std::function<QString(ShareQueue* queue)> Share;
     // Tools > Recent logs (Form1Habits.cpp): opens a log opened before; one
     // that can no longer be found leaves the list.
     void MenuToolsRecent_Click(const QString& path);
     // What the window and the chart window remember (the recent logs, the
-    // chart window's place and choices, Tools > Find frames anywhere); the
-    // program's own settings when null.
+    // chart window's place and choices, Tools > Find frames anywhere, Tools >
+    // Keep frames in the archive); the program's own settings when null.
     QSettings* Settings = nullptr;
     // Takes up the choices remembered from the last run (Tools > Find frames
-    // anywhere), once Settings is as it will stay; until then the window
-    // starts with the plain rule. The program calls it at start.
+    // anywhere, Tools > Keep frames in the archive), once Settings and
+    // OpenArchive are as they will stay; until then the window starts with
+    // the plain rule and keeps nothing. The program calls it at start.
     void RecallSettings();
     // The fixed sequence after every load.
     void AfterLoadRefresh();
@@ -166,6 +202,10 @@ public:
     QAction* MenuToolsExport = nullptr;       // writes the frames of the load to a file
     QAction* MenuToolsDecodeAudio = nullptr;  // decodes a recording into a log
     QAction* MenuToolsListen = nullptr;       // checkable: decodes the sound card into a log
+    QAction* MenuToolsKeep = nullptr;         // checkable: the frames loaded go into the archive too
+    QAction* MenuToolsArchive = nullptr;      // shows the archive's frames over a range of days
+    QAction* MenuToolsStation = nullptr;      // the station's callsign, place and server
+    QAction* MenuToolsShare = nullptr;        // checkable: kept frames go to the telemetry network
 
     // Directly on the window
     QWidget* Line1 = nullptr;
@@ -289,6 +329,19 @@ private:
     // name the window shows; empty otherwise.
     QString SourceSentence() const;
     void DecodeFinished();
+
+    // The archive, opened when first needed and kept for the window's life;
+    // null with `error` set when it cannot be opened.
+    Archive* TheArchive(QString& error);
+    // Before each load: where its frames come from, for the archive. The
+    // sink that keeps them, or null while keeping is off.
+    FrameSink* KeepFrom(const QString& source);
+    // What the archive is told a log's frames come from: the recording an
+    // audio decode wrote it from, "listen" for listening's own, else the log.
+    QString SourceOf(const QString& log) const;
+    // Keeping stops and the note under the window says why.
+    void KeepFailed(const QString& sentence);
+    void UpdateShareCommand();
     // Ends listening; a `failure` is told to the operator.
     void StopListening(QString failure);
     void UpdateAudioCommands();
@@ -333,4 +386,12 @@ private:
     std::unique_ptr<ListenSession> listenSession_;
     std::unique_ptr<AudioLog> listenLog_;  // the growing log listening writes
     QString listenPath_;
+
+    std::unique_ptr<Archive> archive_;
+    std::unique_ptr<KeepSink> keep_;
+    std::unique_ptr<TeeSink> followTee_;  // the window, and keep_, for a followed log
+    QHash<QString, QString> logSources_;  // logs written from audio, by full path: their source
+    QString archiveNoteText_;             // why keeping stopped (a warning), until the next load
+    QPointer<ArchiveView> archiveView_;
+    QPointer<StationDialog> stationDialog_;
 };

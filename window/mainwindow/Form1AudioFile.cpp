@@ -88,6 +88,9 @@ void Form1::DecodeFinished() {
 
     const QString log = QDir::toNativeSeparators(outcome.logPath);
     finish(QStringLiteral("Done: the text is in %1.").arg(log));
+    // Its frames are the recording's, wherever they are kept.
+    logSources_.insert(QFileInfo(outcome.logPath).absoluteFilePath(),
+                       QFileInfo(job->AudioPath()).absoluteFilePath());
     if (!OpenAudioLog(outcome.logPath)) return;
     // What the operator should know about the log, in the note under the
     // window; the ones that call the recording into question in a box too.

@@ -87,7 +87,7 @@ bool Form1::OpenLog(const QString& path) {
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     busy_ = true;
-    const LoadResult result = LoadLogFile(store_, path, ChosenRule());
+    const LoadResult result = LoadLogFile(store_, path, ChosenRule(), KeepFrom(SourceOf(path)));
     if (!result.ok()) {
         // The load changed nothing, so there is nothing to refresh; only the
         // operator needs to know why nothing happened, and that the frames
@@ -132,7 +132,8 @@ void Form1::Text4_Change() {
     followPath_.clear();
     UpdateFollowCommand();
     shown_ = Shown::PasteBox;
-    const LoadResult result = LoadPastedEditorText(store_, Text4->document()->toRawText());
+    const LoadResult result =
+        LoadPastedEditorText(store_, Text4->document()->toRawText(), KeepFrom(QStringLiteral("paste")));
     NoteLoad(result);
     AfterLoadRefresh();
 }

@@ -5,6 +5,7 @@
 #include "window/mainwindow/Form1.h"
 
 #include "frame/Module1.h"
+#include "output/TeeSink.h"
 #include "pipeline/LoadResult.h"
 #include "window/mainwindow/PlotChannel.h"
 #include "window/mainwindow/PositionText.h"
@@ -66,8 +67,10 @@ FrameRule Form1::ChosenRule() const {
 void Form1::StartFollow() {
     StopFollow();
     if (followPath_.isEmpty()) return;
-    followSink_ =
-        FrameReader::Follower(ChosenRule(), *this, [this](const QString& reason) { FollowGone(reason); });
+    // The window takes the frames, and the archive too while it keeps them.
+    KeepFrom(SourceOf(followPath_));
+    followSink_ = FrameReader::Follower(ChosenRule(), *followTee_,
+                                        [this](const QString& reason) { FollowGone(reason); });
     follower_ = std::make_unique<LogFollower>(followPath_, *followSink_, FollowWatch);
     // The note of frames a plain load passed over no longer holds: from now
     // on the window keeps the newest frames.
@@ -82,7 +85,8 @@ void Form1::FollowFromListening() {
     // The log listening writes has time stamps, which only the find-anywhere
     // rule reads past. Its lines come from listening itself, as it writes
     // them, so no file is watched or read back.
-    followSink_ = FrameReader::Follower(FrameRule::Anywhere, *this, {});
+    KeepFrom(QStringLiteral("listen"));
+    followSink_ = FrameReader::Follower(FrameRule::Anywhere, *followTee_, {});
     listenFeed_ = followSink_.get();
     loadNoteText_.clear();
     UpdateLoadNote();

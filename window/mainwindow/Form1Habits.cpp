@@ -18,6 +18,7 @@ namespace {
 
 const QString kRecentLogsKey = QStringLiteral("Form1/recentLogs");
 const QString kFindAnywhereKey = QStringLiteral("Form1/findAnywhere");
+const QString kKeepFramesKey = QStringLiteral("Form1/keepFrames");
 constexpr qsizetype kRecentLogs = 8;
 
 // The navigator's keys and how many frames each moves it. Left and Right on a
@@ -63,12 +64,17 @@ void Form1::BuildHabits() {
     // the operator chose it or a log from audio did (which needs it).
     connect(MenuToolsAnywhere, &QAction::toggled, this,
             [this](bool on) { ProgramSettings().setValue(kFindAnywhereKey, on); });
+    // Keeping frames is the operator's choice: an archive that fails turns it
+    // off for this run only, and the next start tries again.
+    connect(MenuToolsKeep, &QAction::triggered, this,
+            [this](bool on) { ProgramSettings().setValue(kKeepFramesKey, on); });
 
     MnuTools->addSeparator();
     MnuToolsRecent = MnuTools->addMenu(QStringLiteral("Recent logs"));
     // Read when the menu opens: another copy of the program may have opened
-    // logs since.
+    // logs since, or written the station file.
     connect(MnuTools, &QMenu::aboutToShow, this, &Form1::UpdateRecentMenu);
+    connect(MnuTools, &QMenu::aboutToShow, this, &Form1::UpdateShareCommand);
 }
 
 QSettings& Form1::ProgramSettings() {
@@ -81,8 +87,13 @@ QSettings& Form1::ProgramSettings() {
 void Form1::RecallSettings() {
     // Quietly: the choice is stored already. Only the rule of the next load
     // changes; nothing on display is read again.
-    const QSignalBlocker quiet(MenuToolsAnywhere);
-    MenuToolsAnywhere->setChecked(ProgramSettings().value(kFindAnywhereKey, false).toBool());
+    {
+        const QSignalBlocker quiet(MenuToolsAnywhere);
+        MenuToolsAnywhere->setChecked(ProgramSettings().value(kFindAnywhereKey, false).toBool());
+    }
+    // The archive opens now, and the note under the window tells at once if
+    // it cannot.
+    if (ProgramSettings().value(kKeepFramesKey, false).toBool()) MenuToolsKeep_Click(true);
 }
 
 void Form1::RememberLog(const QString& path) {

@@ -112,6 +112,8 @@ void Form1::MenuToolsListen_Click(bool on) {
     if (taken)
         note +=
             QStringLiteral(" %1 already exists and stays as it was.").arg(QDir::toNativeSeparators(chosen));
+    // Its frames are what was heard, wherever they are kept.
+    logSources_.insert(QFileInfo(path).absoluteFilePath(), QStringLiteral("listen"));
     if (OpenAudioLog(path)) FollowFromListening();
     // Told for as long as listening goes on, whatever is loaded meanwhile.
     audioNoteText_ = note;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "frame/FrameOrigin.h"
+
+#include <QString>
+
+// A frame as the archive hands it back: its text, time and line, where it
+// came from and the station that decoded it.
+struct ArchivedFrame {
+    QString text;
+    FrameOrigin origin;
+    QString source;
+    QString station;
+};

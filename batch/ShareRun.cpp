@@ -73,14 +73,16 @@ int ShareFrames(const BatchOptions& options, ShareQueue& queue) {
         Complain(QStringLiteral("cannot note what the server answered in the archive: %1").arg(report.error));
         return 1;
     }
+    // What this run did and how the queue stands, for the last word.
+    const QString outcome = QStringLiteral("%1 taken, %2 refused; the archive's queue: %3 waiting, %4 taken, "
+                                           "%5 refused")
+                                .arg(report.taken)
+                                .arg(report.refused)
+                                .arg(report.counts.waiting)
+                                .arg(report.counts.taken)
+                                .arg(report.counts.refused);
     if (report.stopped) {
-        Complain(QStringLiteral("sending stopped by a signal: %1 taken, %2 refused; the archive's queue: %3 "
-                                "waiting, %4 taken, %5 refused")
-                     .arg(report.taken)
-                     .arg(report.refused)
-                     .arg(report.counts.waiting)
-                     .arg(report.counts.taken)
-                     .arg(report.counts.refused));
+        Complain(QStringLiteral("sending stopped by a signal: ") + outcome);
         return 130;
     }
     if (options.dryRun) {
@@ -88,14 +90,7 @@ int ShareFrames(const BatchOptions& options, ShareQueue& queue) {
                      .arg(report.printed)
                      .arg(options.station.server));
     } else {
-        Complain(QStringLiteral("shared with %1: %2 taken, %3 refused; the archive's queue: %4 waiting, "
-                                "%5 taken, %6 refused")
-                     .arg(options.station.server)
-                     .arg(report.taken)
-                     .arg(report.refused)
-                     .arg(report.counts.waiting)
-                     .arg(report.counts.taken)
-                     .arg(report.counts.refused));
+        Complain(QStringLiteral("shared with %1: %2").arg(options.station.server, outcome));
     }
     return 0;
 }

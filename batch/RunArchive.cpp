@@ -36,7 +36,7 @@ FrameSink& RunArchive::Tee(FrameRoad& road, FrameSink& next) {
     if (!archive_) return next;
     road.Stamp(source_, station_);
     road.CountLines(true);
-    return sink_.emplace(*archive_, share_, &next);
+    return sink_.emplace(archive_.get(), share_, &next);
 }
 
 int RunArchive::Share(const BatchOptions& options) {

@@ -104,8 +104,7 @@ QString StationSettings::ServerRefused(const QString& url) {
 }
 
 QString StationSettings::SharingRefused() const {
-    if (callsign.isEmpty() || !latitude || !longitude)
-        return QStringLiteral("sharing needs a callsign and a location");
+    if (!HasCallsignAndPlace()) return QStringLiteral("sharing needs a callsign and a location");
     if (!norad) return QStringLiteral("sharing needs the satellite's NORAD catalogue number");
     for (const QString& refused : {CallsignRefused(callsign), LatitudeRefused(*latitude),
                                    LongitudeRefused(*longitude), NoradRefused(*norad), ServerRefused(server)})

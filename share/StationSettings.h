@@ -34,6 +34,10 @@ struct StationSettings {
 
     // Why frames cannot be shared with these settings; empty when they can.
     QString SharingRefused() const;
+    // The first thing sharing needs: who the station is and where.
+    bool HasCallsignAndPlace() const { return !callsign.isEmpty() && latitude && longitude; }
+
+    bool operator==(const StationSettings&) const = default;
 
     // What is wrong with one value, ready to show; empty when nothing is.
     static QString CallsignRefused(const QString& callsign);

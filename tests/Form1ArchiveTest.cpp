@@ -5,6 +5,7 @@
 // off; sharing needs a callsign and a place and keeps what it shares.
 #include "frame/FrameFormat.h"
 #include "frame/Module1.h"
+#include "share/StationSettings.h"
 #include "tests/support/FakeArchive.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/GeneratedInput.h"
@@ -53,12 +54,18 @@ public:
             archive = made.get();
             return made;
         };
-        SetStation({kCallsign, 49.73145, 8.95564, 99999, {}});
+        SetStation(kCallsign, 49.73145, 8.95564, 99999);
     }
-    void TearDown() override { QFile::remove(StationDialog::FilePath()); }
+    void TearDown() override { QFile::remove(StationSettings::DefaultPath()); }
 
-    static void SetStation(const StationDialog::Station& station) {
-        ASSERT_EQ(StationDialog::Write(station), QString());
+    static void SetStation(const QString& callsign, std::optional<double> latitude,
+                           std::optional<double> longitude, std::optional<qint64> norad) {
+        StationSettings station;
+        station.callsign = callsign;
+        station.latitude = latitude;
+        station.longitude = longitude;
+        station.norad = norad;
+        ASSERT_EQ(station.Save(StationSettings::DefaultPath()), QString());
     }
     QString WriteLog(const QString& name, const QString& text) {
         const QString path = dir.FilePath(name);
@@ -294,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
 // frames too, queues those with a time, and starts and stops the sending; the
 // archive view counts the queue.
 TEST_F(Form1ArchiveTest, SharingNeedsACallsignAndAPlaceAndKeepsWhatItShares) {
-    SetStation({kCallsign, std::nullopt, std::nullopt, std::nullopt, {}});
+    SetStation(kCallsign, std::nullopt, std::nullopt, std::nullopt);
     Module1 otherStore;
     Form1 fresh(otherStore, u'.');
     EXPECT_FALSE(fresh.MenuToolsShare->isEnabled());
@@ -342,7 +349,7 @@ TEST_F(Form1ArchiveTest, SharingNeedsACallsignAndAPlaceAndKeepsWhatItShares) {
     EXPECT_EQ(shares[1], nullptr);
 
     // A station file without a place takes the command away.
-    SetStation({kCallsign, std::nullopt, std::nullopt, std::nullopt, {}});
+    SetStation(kCallsign, std::nullopt, std::nullopt, std::nullopt);
     emit form.MnuTools->aboutToShow();
     EXPECT_FALSE(form.MenuToolsShare->isEnabled());
 }

@@ -1,5 +1,6 @@
 #include "archive/Archive.h"
 #include "frame/Module1.h"
+#include "window/archive/WindowSharing.h"
 #include "window/mainwindow/Form1.h"
 #include "window/mainwindow/QuitAfterFirstPaint.h"
 
@@ -65,6 +66,10 @@ int main(int argc, char* argv[]) {
     Module1 store;
     Form1 form(store);
     form.OpenArchive = [](QString& error) { return Archive::Open(Archive::DefaultPath(), error); };
+    // Made after the window, so that it ends first: its forwarder works on
+    // the queue of the window's archive.
+    WindowSharing sharing;
+    form.Share = [&sharing](ShareQueue* queue) { return sharing.Share(queue); };
     form.RecallSettings();
     // One option for measuring the window, not for operators: it ends the
     // program once the window has painted itself.

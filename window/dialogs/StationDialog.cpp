@@ -1,95 +1,28 @@
 #include "window/dialogs/StationDialog.h"
 
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QUrl>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
-
-const QString kGroup = QStringLiteral("station");
-const QString kCallsign = QStringLiteral("callsign");
-const QString kLatitude = QStringLiteral("latitude");
-const QString kLongitude = QStringLiteral("longitude");
-const QString kNorad = QStringLiteral("norad");
-const QString kUrl = QStringLiteral("url");
-
-// A number of degrees within `limit` either way, written with "." as every
-// program reads it; nothing for an empty or wrong text.
-std::optional<double> Degrees(const QString& text, double limit) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::abs(value) > limit) return std::nullopt;
-    return value;
-}
-
-std::optional<qint64> CatalogueNumber(const QString& text) {
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    if (!ok || value < 1) return std::nullopt;
-    return value;
-}
 
 QString DegreesText(std::optional<double> value) {
     return value ? QString::number(*value, 'g', 10) : QString();
 }
 
+// One of StationSettings' reasons as a sentence under the fields.
+QString Sentence(const QString& why) { return why.left(1).toUpper() + why.mid(1) + u'.'; }
+
 }  // namespace
 
-QString StationDialog::FilePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/zorv1/station.ini");
-}
-
-StationDialog::Station StationDialog::Read() {
-    QSettings file(FilePath(), QSettings::IniFormat);
-    file.beginGroup(kGroup);
-    Station station;
-    station.callsign = file.value(kCallsign).toString().trimmed();
-    station.latitude = Degrees(file.value(kLatitude).toString(), 90);
-    station.longitude = Degrees(file.value(kLongitude).toString(), 180);
-    station.norad = CatalogueNumber(file.value(kNorad).toString());
-    station.url = file.value(kUrl).toString().trimmed();
-    return station;
-}
-
-QString StationDialog::Write(const Station& station) {
-    const QString path = FilePath();
-    if (!QDir().mkpath(QFileInfo(path).path()))
-        return QStringLiteral("the folder %1 could not be made")
-            .arg(QDir::toNativeSeparators(QFileInfo(path).path()));
-    QSettings file(path, QSettings::IniFormat);
-    file.beginGroup(kGroup);
-    const auto put = [&file](const QString& key, const QString& value) {
-        if (value.isEmpty()) file.remove(key);
-        else file.setValue(key, value);
-    };
-    put(kCallsign, station.callsign);
-    put(kLatitude, DegreesText(station.latitude));
-    put(kLongitude, DegreesText(station.longitude));
-    put(kNorad, station.norad ? QString::number(*station.norad) : QString());
-    put(kUrl, station.url);
-    file.endGroup();
-    // QSettings writes the file whole under a new name and then puts it in
-    // place, so a failed write leaves the old one as it was.
-    file.sync();
-    if (file.status() != QSettings::NoError)
-        return QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(path));
-    return {};
-}
-
-StationDialog::StationDialog(QWidget* parent) : QDialog(parent) {
+StationDialog::StationDialog(QWidget* parent, const QString& path) : QDialog(parent), path_(path) {
     setWindowTitle(QStringLiteral("Station"));
-    const Station station = Read();
+    StationSettings station;
+    QString unreadable;
+    StationSettings::Load(path_, station, unreadable);
     Callsign = new QLineEdit(station.callsign, this);
     Latitude = new QLineEdit(DegreesText(station.latitude), this);
     Latitude->setPlaceholderText(QStringLiteral("degrees, south negative: 49.73145"));
@@ -97,7 +30,9 @@ StationDialog::StationDialog(QWidget* parent) : QDialog(parent) {
     Longitude->setPlaceholderText(QStringLiteral("degrees, west negative: 8.95564"));
     Norad = new QLineEdit(station.norad ? QString::number(*station.norad) : QString(), this);
     Norad->setPlaceholderText(QStringLiteral("the satellite's catalogue number"));
-    Url = new QLineEdit(station.url, this);
+    // The network's own server shows as the empty field.
+    Url = new QLineEdit(
+        station.server == QLatin1String(StationSettings::kDefaultServer) ? QString() : station.server, this);
     Url->setPlaceholderText(QStringLiteral("the telemetry network's own server"));
 
     auto* form = new QFormLayout;
@@ -116,7 +51,9 @@ StationDialog::StationDialog(QWidget* parent) : QDialog(parent) {
     QPalette warning = Problem->palette();
     warning.setColor(QPalette::WindowText, QColor(128, 0, 0));
     Problem->setPalette(warning);
-    Problem->hide();
+    if (!unreadable.isEmpty())
+        Problem->setText(QStringLiteral("The station file could not be read: %1.").arg(unreadable));
+    Problem->setHidden(unreadable.isEmpty());
 
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(Buttons, &QDialogButtonBox::accepted, this, &StationDialog::accept);
@@ -130,42 +67,46 @@ StationDialog::StationDialog(QWidget* parent) : QDialog(parent) {
     setMinimumWidth(440);
 }
 
-StationDialog::Station StationDialog::Entered(QString& problem) const {
+StationSettings StationDialog::Entered(QString& problem) const {
     problem.clear();
-    Station station;
+    StationSettings station;
     station.callsign = Callsign->text().trimmed();
-    station.url = Url->text().trimmed();
     const QString latitude = Latitude->text().trimmed();
     const QString longitude = Longitude->text().trimmed();
     const QString norad = Norad->text().trimmed();
-    station.latitude = Degrees(latitude, 90);
-    station.longitude = Degrees(longitude, 180);
-    station.norad = CatalogueNumber(norad);
+    const QString url = Url->text().trimmed();
+    station.latitude = StationSettings::ReadDegrees(latitude);
+    station.longitude = StationSettings::ReadDegrees(longitude);
+    station.norad = StationSettings::ReadNorad(norad);
+    if (!url.isEmpty()) station.server = url;
 
     static const QRegularExpression kCallsignForm(QStringLiteral("^[A-Za-z0-9/-]*$"));
     if (!kCallsignForm.match(station.callsign).hasMatch())
         problem = QStringLiteral("A callsign has letters, digits, \"/\" and \"-\" only.");
-    else if (!latitude.isEmpty() && !station.latitude)
+    else if (!station.callsign.isEmpty() && !StationSettings::CallsignRefused(station.callsign).isEmpty())
+        problem = Sentence(StationSettings::CallsignRefused(station.callsign));
+    else if (!latitude.isEmpty() &&
+             (!station.latitude || !StationSettings::LatitudeRefused(*station.latitude).isEmpty()))
         problem = QStringLiteral("The latitude is a number of degrees from -90 to 90.");
-    else if (!longitude.isEmpty() && !station.longitude)
+    else if (!longitude.isEmpty() &&
+             (!station.longitude || !StationSettings::LongitudeRefused(*station.longitude).isEmpty()))
         problem = QStringLiteral("The longitude is a number of degrees from -180 to 180.");
     else if (latitude.isEmpty() != longitude.isEmpty())
         problem = QStringLiteral("A place needs both its latitude and its longitude.");
-    else if (!norad.isEmpty() && !station.norad)
+    else if (!norad.isEmpty() && (!station.norad || *station.norad < 1))
         problem = QStringLiteral("The NORAD number is a whole number from 1 up.");
-    else if (const QUrl url(station.url, QUrl::StrictMode);
-             !station.url.isEmpty() &&
-             (!url.isValid() || url.host().isEmpty() ||
-              (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https"))))
+    else if (!norad.isEmpty() && !StationSettings::NoradRefused(*station.norad).isEmpty())
+        problem = Sentence(StationSettings::NoradRefused(*station.norad));
+    else if (!url.isEmpty() && !StationSettings::ServerRefused(url).isEmpty())
         problem = QStringLiteral("The server URL starts with http:// or https:// and names a server.");
     return station;
 }
 
 void StationDialog::accept() {
     QString problem;
-    const Station station = Entered(problem);
+    const StationSettings station = Entered(problem);
     if (problem.isEmpty()) {
-        if (const QString error = Write(station); !error.isEmpty())
+        if (const QString error = station.Save(path_); !error.isEmpty())
             problem = QStringLiteral("Nothing was saved: %1.").arg(error);
     }
     if (!problem.isEmpty()) {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "share/StationSettings.h"
+
 #include <QDialog>
 #include <QString>
-#include <optional>
 
 class QDialogButtonBox;
 class QLabel;
@@ -12,10 +13,8 @@ class QLineEdit;
 // and shares: its callsign, its place in decimal degrees (north and east
 // positive), the satellite's catalogue (NORAD) number and the URL of the
 // telemetry server to share with (empty: the network's own). They live in
-// the station file, $XDG_CONFIG_HOME/zorv1/station.ini (~/.config when
-// unset), section [station], keys callsign, latitude, longitude, norad and
-// url, where the batch decoder finds them too; this class is the window's one
-// reader and writer of that file.
+// the station file (StationSettings, which reads and writes it for the
+// batch decoder as well).
 //
 // OK writes what the fields hold and closes; a field that makes no sense
 // (a latitude past 90 degrees, one half of a place, a callsign with blanks)
@@ -24,31 +23,12 @@ class StationDialog : public QDialog {
     Q_OBJECT
 
 public:
-    struct Station {
-        QString callsign;
-        std::optional<double> latitude;
-        std::optional<double> longitude;
-        std::optional<qint64> norad;
-        QString url;
-
-        // Nothing is shared without a callsign and a place.
-        bool CanShare() const { return !callsign.isEmpty() && latitude && longitude; }
-        bool operator==(const Station&) const = default;
-    };
-
-    static QString FilePath();
-    // The station file as it stands; a missing file, or a value that makes no
-    // sense, reads as not set.
-    static Station Read();
-    // Replaces what the station file says with `station` (other keys stay).
-    // Returns "" or why the file could not be written.
-    static QString Write(const Station& station);
-
-    // The fields filled from the station file.
-    explicit StationDialog(QWidget* parent = nullptr);
+    // The fields filled from the station file at `path`; a file that cannot
+    // be read is named under them.
+    explicit StationDialog(QWidget* parent = nullptr, const QString& path = StationSettings::DefaultPath());
 
     // What the fields say; `problem` names the first field that makes no sense.
-    Station Entered(QString& problem) const;
+    StationSettings Entered(QString& problem) const;
 
     QLineEdit* Callsign = nullptr;
     QLineEdit* Latitude = nullptr;
@@ -63,4 +43,7 @@ public:
 signals:
     // After OK has written the station file.
     void Saved();
+
+private:
+    QString path_;
 };

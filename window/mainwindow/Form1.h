@@ -27,6 +27,7 @@ class KeepSink;
 class Module1;
 class ShareQueue;
 class StationDialog;
+struct StationSettings;
 class TeeSink;
 struct LoadResult;
 class AudioDecodeJob;
@@ -342,6 +343,8 @@ private:
     // Keeping stops and the note under the window says why.
     void KeepFailed(const QString& sentence);
     void UpdateShareCommand();
+    // The station file as it stands (Form1Station.cpp).
+    static StationSettings StationNow();
     // Ends listening; a `failure` is told to the operator.
     void StopListening(QString failure);
     void UpdateAudioCommands();

@@ -6,8 +6,8 @@
 #include "window/mainwindow/Form1.h"
 
 #include "archive/Archive.h"
+#include "share/StationSettings.h"
 #include "window/archive/KeepSink.h"
-#include "window/dialogs/StationDialog.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -53,7 +53,7 @@ FrameSink* Form1::KeepFrom(const QString& source) {
     if (!archiveNoteText_.isEmpty()) archiveNoteText_.clear();
     // The callsign as the station file has it now: the Station dialog may
     // have changed it since the last load.
-    keep_->Stamp(source, StationDialog::Read().callsign);
+    keep_->Stamp(source, StationNow().callsign);
     return keep_->Keeping() ? keep_.get() : nullptr;
 }
 

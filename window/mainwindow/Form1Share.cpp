@@ -5,8 +5,8 @@
 #include "window/mainwindow/Form1.h"
 
 #include "archive/Archive.h"
+#include "share/StationSettings.h"
 #include "window/archive/KeepSink.h"
-#include "window/dialogs/StationDialog.h"
 
 #include <QAction>
 
@@ -21,7 +21,7 @@ void Form1::MenuToolsShare_Click(bool on) {
         show(false);
         return;
     }
-    if (!StationDialog::Read().CanShare()) {
+    if (!StationNow().HasCallsignAndPlace()) {
         UpdateShareCommand();
         show(false);
         return;
@@ -46,7 +46,7 @@ void Form1::MenuToolsShare_Click(bool on) {
 }
 
 void Form1::UpdateShareCommand() {
-    const bool possible = StationDialog::Read().CanShare();
+    const bool possible = StationNow().HasCallsignAndPlace();
     MenuToolsShare->setEnabled(possible);
     // A station file that lost its callsign or place ends sharing.
     if (!possible && MenuToolsShare->isChecked()) MenuToolsShare_Click(false);

@@ -8,6 +8,15 @@
 
 #include <QAction>
 
+StationSettings Form1::StationNow() {
+    // A value the file cannot give stays unset: a callsign without a
+    // readable place cannot share.
+    StationSettings station;
+    QString unreadable;
+    StationSettings::Load(StationSettings::DefaultPath(), station, unreadable);
+    return station;
+}
+
 StationDialog* Form1::MenuToolsStation_Click() {
     if (!stationDialog_) {
         stationDialog_ = new StationDialog(this);

@@ -102,8 +102,10 @@ TEST_F(ArchiveViewTest, TableShowsTheLast30DaysAsTheCsvGivesThem) {
     EXPECT_EQ(view->Until->dateTime().date(), QDateTime::currentDateTimeUtc().date());
     ASSERT_EQ(view->Model()->rowCount(), 5);
     QStringList headers;
+    // The columns shown: those of merged readings only show with Merge copies.
     for (int column = 0; column < view->Model()->columnCount(); ++column)
-        headers << view->Model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (!view->Table->isColumnHidden(column))
+            headers << view->Model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     EXPECT_EQ(headers, QStringList({"time_utc", "station", "source", "line"}) + expected[0].mid(1, 11));
 
     const int rows[] = {1, 2, 3, 4, 5};
@@ -178,6 +180,42 @@ TEST_F(ArchiveViewTest, StationAndAllTimesChooseTheFrames) {
     EXPECT_TRUE(view->Status->text().contains(QStringLiteral(", 1 without a time.")));
     // The latest is the last frame with a time, not the pasted one.
     EXPECT_EQ(Total(0, ArchiveTableModel::Source), "listen");
+}
+
+// Merge copies: three stations' copies of one transmission, each with another
+// field wrong, are one row of the true frame, with its copies and disputed
+// fields; unticked, the three rows come back.
+TEST_F(ArchiveViewTest, MergeCopiesGivesOneRowPerTransmission) {
+    const QDateTime at = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QString truth = FrameFormat::Normalize(expected[1].last());
+    const struct {
+        int field;  // 0-based place of the character changed in the frame line
+        const char* station;
+    } copies[] = {{6, "DL1ABC"}, {8, "OK2XYZ"}, {28, "G4ABC"}};
+    archive.kept.clear();
+    for (std::size_t i = 0; i < std::size(copies); ++i) {
+        QString text = truth;
+        text[copies[i].field] = text[copies[i].field] == u'F' ? u'E' : u'F';
+        FrameOrigin origin;
+        origin.line = 1;
+        origin.time = at.addSecs(qint64(i));
+        archive.kept.append(
+            {text, origin, QStringLiteral("log"), QString::fromLatin1(copies[i].station), false});
+    }
+    const int reads = archive.reads;
+    view->MergeCopies->setChecked(true);
+    ASSERT_TRUE(WaitForRead(reads + 1));
+    ASSERT_EQ(view->Model()->rowCount(), 1);
+    EXPECT_EQ(view->Model()->Frames()[0].text, truth);
+    EXPECT_EQ(view->Model()->Cell(0, ArchiveTableModel::kCopies), "3");
+    EXPECT_EQ(view->Model()->Cell(0, ArchiveTableModel::Station), "DL1ABC+OK2XYZ+G4ABC");
+    EXPECT_EQ(view->Model()->Cell(0, ArchiveTableModel::kDisputed).split(u' ').size(), 3);
+    EXPECT_FALSE(view->Table->isColumnHidden(ArchiveTableModel::kCopies));
+
+    view->MergeCopies->setChecked(false);
+    ASSERT_TRUE(WaitForRead(reads + 2));
+    EXPECT_EQ(view->Model()->rowCount(), 3);
+    EXPECT_TRUE(view->Table->isColumnHidden(ArchiveTableModel::kDisputed));
 }
 
 // Chart... shows the range on a timeline: two passes two days apart, drawn

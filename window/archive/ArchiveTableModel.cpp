@@ -54,6 +54,8 @@ QString ArchiveTableModel::ColumnName(int column) {
     case Station: return QStringLiteral("station");
     case Source: return QStringLiteral("source");
     case Line: return QString::fromLatin1(CsvWriter::kLineColumn);
+    case kCopies: return QString::fromLatin1(CsvWriter::kCopiesColumn);
+    case kDisputed: return QString::fromLatin1(CsvWriter::kDisputedColumn);
     }
     const int k = column - FirstChannel;
     if (k < 0 || k >= ChannelTable::kCount) return {};
@@ -66,6 +68,8 @@ QString ArchiveTableModel::Cell(int row, int column) const {
     const ArchivedFrame& frame = frames_[row];
     if (column == Station) return frame.station;
     if (column == Source) return frame.source;
+    if (column == kCopies) return frame.copies > 0 ? QString::number(frame.copies) : QString();
+    if (column == kDisputed) return frame.disputedFields;
     if (row != cachedRow_) {
         char text[CsvWriter::kMaxOrigin + CsvWriter::kMaxRow];
         char* end = CsvWriter::AppendOrigin(text, frame.origin);
@@ -86,7 +90,7 @@ int ArchiveTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ArchiveTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : FirstChannel + ChannelTable::kCount;
+    return parent.isValid() ? 0 : kDisputed + 1;
 }
 
 QVariant ArchiveTableModel::data(const QModelIndex& index, int role) const {

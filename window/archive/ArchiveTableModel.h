@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/ChannelTable.h"
 #include "output/CsvWriter.h"
 #include "window/archive/ArchivedFrame.h"
 
@@ -17,6 +18,10 @@ class ArchiveTableModel : public QAbstractTableModel {
 public:
     // The columns before the channels.
     enum Column { Time, Station, Source, Line, FirstChannel };
+    // After the channels: the copies and disputed fields of merged readings
+    // (empty for frames as they were kept).
+    static constexpr int kCopies = FirstChannel + ChannelTable::kCount;
+    static constexpr int kDisputed = kCopies + 1;
 
     explicit ArchiveTableModel(QObject* parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "archive/Archive.h"
 #include "frame/ChannelTable.h"
 #include "frame/FrameFormat.h"
+#include "pipeline/FrameMerge.h"
 #include "window/archive/ArchiveTableModel.h"
 #include "window/chart/ChartWindow.h"
 
@@ -21,6 +22,7 @@
 #include <QTimeZone>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 #include <algorithm>
 
@@ -40,7 +42,8 @@ constexpr int kRowsMeasured = 200;
 class Collect : public FrameSink {
 public:
     void Frame(const FrameRecord& frame) override {
-        frames.append({frame.text.toString(), frame.origin, Shared(frame.source), Shared(frame.station)});
+        frames.append({frame.text.toString(), frame.origin, Shared(frame.source), Shared(frame.station),
+                       frame.copies, frame.disputedFields.toString()});
     }
 
     QList<ArchivedFrame> frames;
@@ -75,6 +78,8 @@ ArchiveView::ArchiveView(Archive& archive, QSettings& settings, QWidget* parent)
     From = UtcEdit(QDateTime(today.addDays(-kDaysShown), QTime(0, 0), QTimeZone::utc()), this);
     Until = UtcEdit(QDateTime(today, QTime(23, 59), QTimeZone::utc()), this);
     AllTimes = new QCheckBox(QStringLiteral("All times"), this);
+    MergeCopies = new QCheckBox(QStringLiteral("Merge copies"), this);
+    MergeCopies->setToolTip(QStringLiteral("One row per transmission from the copies several stations kept"));
     AllTimes->setToolTip(QStringLiteral("Every frame, also those whose log gives no time"));
     Station = new QLineEdit(this);
     Station->setPlaceholderText(QStringLiteral("every station"));
@@ -88,6 +93,7 @@ ArchiveView::ArchiveView(Archive& archive, QSettings& settings, QWidget* parent)
     range->addWidget(new QLabel(QStringLiteral("UTC"), this));
     range->addSpacing(12);
     range->addWidget(AllTimes);
+    range->addWidget(MergeCopies);
     range->addSpacing(12);
     range->addWidget(new QLabel(QStringLiteral("Station"), this));
     range->addWidget(Station, 1);
@@ -155,6 +161,7 @@ ArchiveView::ArchiveView(Archive& archive, QSettings& settings, QWidget* parent)
         Until->setEnabled(!all);
         changed();
     });
+    connect(MergeCopies, &QCheckBox::toggled, this, changed);
     connect(ReadAgain, &QPushButton::clicked, this, &ArchiveView::Reload);
     connect(Chart, &QPushButton::clicked, this, &ArchiveView::ShowChart);
 
@@ -182,7 +189,16 @@ void ArchiveView::Reload() {
     query.station = Station->text().trimmed();
     Collect collect;
     readError_.clear();
-    if (!archive_.Read(query, collect)) readError_ = archive_.ErrorString();
+    // Merged, the copies of a transmission become one reading (FrameMerge).
+    const bool merged = MergeCopies->isChecked();
+    std::optional<FrameMerge> merge;
+    FrameSink& sink = merged ? merge.emplace(collect) : static_cast<FrameSink&>(collect);
+    if (!archive_.Read(query, sink)) readError_ = archive_.ErrorString();
+    if (merge) merge->Finish();
+    for (const int column : {ArchiveTableModel::kCopies, ArchiveTableModel::kDisputed}) {
+        Table->setColumnHidden(column, !merged);
+        Totals->setColumnHidden(column, !merged);
+    }
     summary_ = ArchiveSummary::Of(collect.frames);
     model_->SetFrames(std::move(collect.frames));
     Table->resizeColumnsToContents();

@@ -44,10 +44,11 @@ public:
     ArchiveTableModel* Model() const { return model_; }
     const ArchiveSummary& Summary() const { return summary_; }
 
-    QDateTimeEdit* From = nullptr;   // UTC, to the minute
-    QDateTimeEdit* Until = nullptr;  // UTC, to the end of its minute
-    QCheckBox* AllTimes = nullptr;   // every frame, those without a time too
-    QLineEdit* Station = nullptr;    // empty: every station
+    QDateTimeEdit* From = nullptr;     // UTC, to the minute
+    QDateTimeEdit* Until = nullptr;    // UTC, to the end of its minute
+    QCheckBox* AllTimes = nullptr;     // every frame, those without a time too
+    QCheckBox* MergeCopies = nullptr;  // one row per transmission (FrameMerge)
+    QLineEdit* Station = nullptr;      // empty: every station
     QPushButton* ReadAgain = nullptr;
     QTableView* Table = nullptr;
     QTableWidget* Totals = nullptr;  // rows: latest, least, greatest

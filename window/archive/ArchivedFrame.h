@@ -11,4 +11,8 @@ struct ArchivedFrame {
     FrameOrigin origin;
     QString source;
     QString station;
+    // A reading merged from the copies of one transmission: how many, and
+    // the fields they disagreed on; 0 and empty otherwise.
+    int copies = 0;
+    QString disputedFields;
 };

@@ -25,8 +25,10 @@ public:
 
     virtual ~ShareQueue() = default;
 
-    // Up to `most` waiting frames whose next try is due at `now`, oldest first.
-    virtual std::vector<Item> Due(const QDateTime& now, int most) = 0;
+    // Up to `most` waiting frames of `station` whose next try is due at
+    // `now`, oldest first. A station shares only what it heard itself, also
+    // from an archive that many stations write to.
+    virtual std::vector<Item> Due(const QDateTime& now, int most, const QString& station) = 0;
     // The network took it (201): it is never sent again.
     virtual bool Taken(qint64 id) = 0;
     // The network refused it (400): it is never sent again; `answer` is kept

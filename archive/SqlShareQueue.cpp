@@ -4,15 +4,17 @@
 #include <QSqlQuery>
 #include <QTimeZone>
 
-std::vector<ShareQueue::Item> SqlShareQueue::Due(const QDateTime& now, int most) {
+std::vector<ShareQueue::Item> SqlShareQueue::Due(const QDateTime& now, int most, const QString& station) {
     std::vector<Item> items;
     QSqlQuery query(db_);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT id, frame_text, time_ms, share_attempts, station FROM frames "
-                                 "WHERE share_state = 'waiting' AND share_next_ms <= :now "
-                                 "ORDER BY time_ms, id LIMIT :most"));
+    query.prepare(
+        QStringLiteral("SELECT id, frame_text, time_ms, share_attempts, station FROM frames "
+                       "WHERE share_state = 'waiting' AND share_next_ms <= :now AND station = :station "
+                       "ORDER BY time_ms, id LIMIT :most"));
     query.bindValue(QStringLiteral(":now"), now.toMSecsSinceEpoch());
     query.bindValue(QStringLiteral(":most"), most);
+    query.bindValue(QStringLiteral(":station"), station);
     if (!query.exec()) {
         error_ = query.lastError().text().simplified();
         return items;

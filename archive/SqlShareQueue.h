@@ -12,7 +12,7 @@ class SqlShareQueue : public ShareQueue {
 public:
     explicit SqlShareQueue(const QSqlDatabase& db) : db_(db) {}
 
-    std::vector<Item> Due(const QDateTime& now, int most) override;
+    std::vector<Item> Due(const QDateTime& now, int most, const QString& station) override;
     bool Taken(qint64 id) override;
     bool Refused(qint64 id, const QString& answer) override;
     bool Retry(qint64 id, const QDateTime& next, const QString& why) override;

@@ -112,6 +112,9 @@ int main(int argc, char** argv) {
             Complain(refused);
             return 2;
         }
+        // The frames are kept for the station that shares them (its queue is
+        // read by callsign), also when the callsign comes from the file.
+        if (options.callsign.isEmpty()) options.callsign = options.station.callsign;
     }
     if (!options.fromArchive.isEmpty()) return FromArchive(options);
     if (!options.audio.isEmpty()) {

@@ -78,7 +78,7 @@ Forwarder::Report Forwarder::Run() {
 void Forwarder::SendNext() {
     if (!running_) return;  // stopped before this call came
     if (dryRun_) {
-        for (const ShareQueue::Item& item : queue_.Due(clock_(), kDryRunMost)) {
+        for (const ShareQueue::Item& item : queue_.Due(clock_(), kDryRunMost, station_.callsign)) {
             *dryRun_ << "POST " << station_.server << ' '
                      << SidsRequest::Body(station_, item.frameText, item.timeUtc) << '\n';
             ++report_.printed;
@@ -88,7 +88,7 @@ void Forwarder::SendNext() {
         return;
     }
     if (due_.empty()) {
-        for (const ShareQueue::Item& item : queue_.Due(clock_(), kBatch))
+        for (const ShareQueue::Item& item : queue_.Due(clock_(), kBatch, station_.callsign))
             if (!done_.contains(item.id)) due_.push_back(item);
     }
     if (due_.empty()) {

@@ -290,7 +290,9 @@ TEST_P(ArchiveTest, QueueSendsEachFrameOnceAcrossReopening) {
 
         ShareQueue& queue = archive->Queue();
         EXPECT_EQ(queue.Count().waiting, 3);
-        const std::vector<ShareQueue::Item> due = queue.Due(now, 10);
+        // Another station sharing from the same archive gets none of them.
+        EXPECT_TRUE(queue.Due(now, 10, QStringLiteral("OK2XYZ")).empty());
+        const std::vector<ShareQueue::Item> due = queue.Due(now, 10, QStringLiteral("DL1ABC"));
         ASSERT_EQ(due.size(), 3u) << queue.ErrorString().toStdString();
         const QString frames[] = {FrameLines::Frame(1), FrameLines::Frame(2), FrameLines::Frame(3)};
         for (int i = 0; i < 3; ++i) {
@@ -299,7 +301,7 @@ TEST_P(ArchiveTest, QueueSendsEachFrameOnceAcrossReopening) {
             EXPECT_EQ(due[i].attempts, 0);
             EXPECT_EQ(due[i].station, u"DL1ABC");
         }
-        EXPECT_EQ(queue.Due(now, 1).size(), 1u);
+        EXPECT_EQ(queue.Due(now, 1, QStringLiteral("DL1ABC")).size(), 1u);
         ASSERT_TRUE(queue.Taken(due[0].id)) << queue.ErrorString().toStdString();
         ASSERT_TRUE(queue.Refused(due[1].id, QStringLiteral("bad frame")))
             << queue.ErrorString().toStdString();
@@ -308,7 +310,7 @@ TEST_P(ArchiveTest, QueueSendsEachFrameOnceAcrossReopening) {
         // Taken and refused are final.
         EXPECT_FALSE(queue.Taken(due[0].id));
         EXPECT_FALSE(queue.Retry(due[1].id, now, QStringLiteral("again")));
-        EXPECT_TRUE(queue.Due(now, 10).empty());
+        EXPECT_TRUE(queue.Due(now, 10, QStringLiteral("DL1ABC")).empty());
     }
     const std::unique_ptr<Archive> archive = OpenArchive(target);
     ASSERT_TRUE(archive);
@@ -317,8 +319,8 @@ TEST_P(ArchiveTest, QueueSendsEachFrameOnceAcrossReopening) {
     EXPECT_EQ(counts.waiting, 1);
     EXPECT_EQ(counts.taken, 1);
     EXPECT_EQ(counts.refused, 1);
-    EXPECT_TRUE(queue.Due(now.addSecs(59), 10).empty());
-    const std::vector<ShareQueue::Item> due = queue.Due(now.addSecs(60), 10);
+    EXPECT_TRUE(queue.Due(now.addSecs(59), 10, QStringLiteral("DL1ABC")).empty());
+    const std::vector<ShareQueue::Item> due = queue.Due(now.addSecs(60), 10, QStringLiteral("DL1ABC"));
     ASSERT_EQ(due.size(), 1u);
     EXPECT_EQ(due[0].frameText, FrameLines::Frame(3));
     EXPECT_EQ(due[0].attempts, 1);

@@ -70,10 +70,10 @@ public:
     QString ErrorString() const override { return error_; }
 
     // The queue: an item's id is its place in `kept`, from 1.
-    std::vector<Item> Due(const QDateTime&, int most) override {
+    std::vector<Item> Due(const QDateTime&, int most, const QString& station) override {
         std::vector<Item> due;
         for (qsizetype i = 0; i < kept.size() && int(due.size()) < most; ++i)
-            if (kept[i].share && kept[i].state == Kept::Waiting)
+            if (kept[i].share && kept[i].state == Kept::Waiting && kept[i].station == station)
                 due.push_back({i + 1, kept[i].text, kept[i].origin.time, 0});
         return due;
     }

@@ -29,7 +29,8 @@ public:
         return id;
     }
 
-    std::vector<Item> Due(const QDateTime& now, int most) override {
+    // Every station's frames: the fake keeps no stations.
+    std::vector<Item> Due(const QDateTime& now, int most, const QString&) override {
         ++dueCalls;
         std::vector<Item> due;
         for (const auto& [id, entry] : entries)

@@ -27,6 +27,7 @@ QString WindowSharing::Share(ShareQueue* queue) {
     if (!StationSettings::Load(stationPath_, station, error)) return error;
     if (const QString refused = station.SharingRefused(); !refused.isEmpty()) return refused;
     queue_ = queue;
+    callsign_ = station.callsign;
     forwarder_ = new Forwarder(*queue, station, this);
     connect(forwarder_, &Forwarder::Finished, this, &WindowSharing::RoundEnded);
     forwarder_->Start();
@@ -40,5 +41,5 @@ void WindowSharing::RoundEnded() {
     // Frames queued while the round ran, or whose next try comes within
     // seconds, need not wait for the next minute.
     const QDateTime soon = QDateTime::currentDateTimeUtc().addMSecs(kSoon.count());
-    if (!queue_->Due(soon, 1).empty()) QTimer::singleShot(kSoon, forwarder_, &Forwarder::Start);
+    if (!queue_->Due(soon, 1, callsign_).empty()) QTimer::singleShot(kSoon, forwarder_, &Forwarder::Start);
 }

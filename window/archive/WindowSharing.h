@@ -42,6 +42,7 @@ private:
     void RoundEnded();
 
     QString stationPath_;
+    QString callsign_;  // the station sharing: only its frames are sent
     ShareQueue* queue_ = nullptr;
     Forwarder* forwarder_ = nullptr;
     QTimer rounds_;

@@ -41,7 +41,7 @@ QString DegreesText(double degrees) { return QString::number(degrees, 'f', QLoca
 
 QString StationSettings::DefaultPath() {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification: a relative path is to be ignored.
+    // The XDG base directory rules: a relative path is to be ignored.
     if (config.isEmpty() || QDir::isRelativePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
     return config + QStringLiteral("/zorv1/station.ini");

@@ -40,6 +40,11 @@ public:
     // "" while every frame was stored, else why the first one was not.
     const QString& ErrorString() const { return error_; }
 
+protected:
+    const Archive* Target() const { return archive_; }
+    // The source stamped on the frames; empty when they keep their own.
+    const QString& StampedSource() const { return source_; }
+
 private:
     Archive* archive_;
     bool share_;

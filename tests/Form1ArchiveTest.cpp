@@ -159,6 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"PasteBox",
                  [](Form1ArchiveTest& t) {
                      t.form.Text4->setPlainText(FrameLines::Frames(2, QStringLiteral("\n")));
+                     // Typing on reads the box again: the frames are not kept twice.
+                     t.form.Text4->moveCursor(QTextCursor::End);
+                     t.form.Text4->insertPlainText(QStringLiteral("\nqsb"));
+                     EXPECT_EQ(t.archive->kept.size(), 2);
                      return QStringLiteral("paste");
                  },
                  {FrameLines::Frame(1), FrameLines::Frame(2)},

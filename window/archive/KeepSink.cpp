@@ -2,6 +2,15 @@
 
 void KeepSink::Frame(const FrameRecord& frame) {
     if (!Keeping()) return;
+    if (StampedSource() == u"paste") {
+        if (pastedFor_ != Target()) {
+            pasted_.clear();
+            pastedFor_ = Target();
+        }
+        const QString text = frame.text.toString();
+        if (pasted_.contains(text)) return;
+        pasted_.insert(text);
+    }
     ArchiveSink::Frame(frame);
     if (ErrorString().isEmpty()) return;
     // Told once; the archive may be gone once `failed_` returns.

@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveSink.h"
 
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -23,4 +24,10 @@ public:
 
 private:
     std::function<void(const QString&)> failed_;
+    // The paste box hands all its frames over again on every keystroke: the
+    // frames of it already kept in `pastedFor_` are not stored again (the
+    // archive would find them copies, but one transaction each, on the
+    // keystroke's time).
+    QSet<QString> pasted_;
+    const Archive* pastedFor_ = nullptr;
 };

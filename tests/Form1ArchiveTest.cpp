@@ -240,6 +240,25 @@ TEST_F(Form1ArchiveTest, KeepsOnlyWhileOnAndRemembersTheChoice) {
     EXPECT_FALSE(settings.value(QStringLiteral("Form1/keepFrames")).toBool());
 }
 
+// Keeping turned on while a log is followed keeps its next frames with the
+// log as source and the station's callsign.
+TEST_F(Form1ArchiveTest, KeepingTurnedOnWhileFollowingKeepsWithTheStation) {
+    const QString log = WriteLog("growing.txt", FrameLines::Frames(1) + "\r\n");
+    ASSERT_TRUE(form.OpenLog(log));
+    form.MenuToolsFollow->trigger();
+    ASSERT_TRUE(form.MenuToolsFollow->isChecked());
+    form.MenuToolsKeep->trigger();
+    ASSERT_NE(archive, nullptr);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write((FrameLines::Frame(2) + "\r\n").toLatin1());
+    file.close();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return KeptTexts().contains(FrameLines::Frame(2)); }, kWaitMs));
+    const FakeArchive::Kept& kept = archive->kept.last();
+    EXPECT_EQ(kept.station, kCallsign);
+    EXPECT_EQ(kept.source, QFileInfo(log).absoluteFilePath());
+}
+
 struct FailureCase {
     const char* name;
     QString openError;    // the archive cannot be opened

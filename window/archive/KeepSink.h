@@ -19,6 +19,8 @@ public:
         : ArchiveSink(nullptr, false), failed_(std::move(failed)) {}
 
     bool Keeping() const { return Storing(); }
+    // The station the frames stored from now on carry; the source stays.
+    void SetStation(const QString& station) { Stamp(StampedSource(), station); }
 
     void Frame(const FrameRecord& frame) override;
 

@@ -28,6 +28,9 @@ void Form1::MenuToolsKeep_Click(bool on) {
         return;
     }
     keep_->SetArchive(archive);
+    // A follow or listening at work goes on into the archive: its frames get
+    // the station from now on.
+    keep_->SetStation(StationNow().callsign);
     const QSignalBlocker quiet(MenuToolsKeep);
     MenuToolsKeep->setChecked(true);
     // An earlier failure is history once keeping is on again.
@@ -52,8 +55,9 @@ FrameSink* Form1::KeepFrom(const QString& source) {
     // Why keeping stopped was told with the load it stopped in.
     if (!archiveNoteText_.isEmpty()) archiveNoteText_.clear();
     // The callsign as the station file has it now: the Station dialog may
-    // have changed it since the last load.
-    keep_->Stamp(source, StationNow().callsign);
+    // have changed it since the last load. The file is read only while
+    // keeping: the paste box loads on every keystroke.
+    keep_->Stamp(source, keep_->Keeping() ? StationNow().callsign : QString());
     return keep_->Keeping() ? keep_.get() : nullptr;
 }
 

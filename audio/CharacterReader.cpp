@@ -47,6 +47,9 @@ constexpr double kFavour = 1.0;
 constexpr int kFrameDigits = 26;
 // Until the speed is read, the dot is taken to be this long.
 constexpr double kFirstDotSeconds = 1.2 / 20;
+// A character's confidence reaches 63% where its reading's score stands this
+// many times the noise over a dot above the next best reading's.
+constexpr double kConfidenceScale = 2.0;
 
 }  // namespace
 
@@ -243,7 +246,7 @@ void CharacterReader::FinishCharacter() {
     for (const Part& part : best) {
         if (part.choice.text == 0) continue;
         EmitCharacter(part.choice.text, marks[part.first].first, marks[part.last].second,
-                      part.first == part.last);
+                      part.first == part.last, Confidence(part.choice, marks[part.last].second));
     }
 }
 
@@ -279,11 +282,22 @@ bool CharacterReader::LooksLikeMarker(std::string_view text) {
     return false;
 }
 
-void CharacterReader::EmitCharacter(char text, long long start, long long end, bool lone) {
+float CharacterReader::Confidence(const CharacterMatcher::Choice& choice, long long end) const {
+    // How far the best reading's score stands above the next best, against
+    // what the noise alone moves a score by over a dot.
+    if (!std::isfinite(choice.runnerUpScore)) return 1;
+    const EnvelopeFilter::Level& level = At(end).level;
+    const double spread = std::max(1e-12, static_cast<double>(level.noise) * Dot());
+    const double margin = (choice.score - choice.runnerUpScore) / spread;
+    return static_cast<float>(1 - std::exp(-margin / kConfidenceScale));
+}
+
+void CharacterReader::EmitCharacter(char text, long long start, long long end, bool lone, float confidence) {
     CwCharacter character;
     character.seconds = clock_(At(start).position);
     character.endSeconds = clock_(At(end).position);
     character.text = text;
+    character.confidence = confidence;
     if (!held_.empty()) {
         // A lone mark held back: what follows it decides.
         held_.push_back(character);
@@ -329,6 +343,7 @@ void CharacterReader::Deliver(const CwCharacter& character) {
         lineLetters_ += text;
     }
     line_ += text;
+    lineConfidence_.push_back(character.confidence);
     if (handlers_.character) handlers_.character(character);
 }
 
@@ -336,8 +351,10 @@ void CharacterReader::EmitLine() {
     held_.clear();
     frameDone_ = false;
     while (!line_.empty() && line_.back() == ' ') line_.pop_back();
-    if (!line_.empty() && handlers_.line) handlers_.line(CwLine{lineSeconds_, line_});
+    lineConfidence_.resize(line_.size());
+    if (!line_.empty() && handlers_.line) handlers_.line(CwLine{lineSeconds_, line_, lineConfidence_});
     line_.clear();
+    lineConfidence_.clear();
     word_.clear();
     lineLetters_.clear();
     hexLeft_ = 0;

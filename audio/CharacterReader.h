@@ -96,7 +96,9 @@ private:
     // nothing handed over.
     void Replay(bool speedOnly);
     // lone: the character is a single mark.
-    void EmitCharacter(char text, long long start, long long end, bool lone = false);
+    void EmitCharacter(char text, long long start, long long end, bool lone = false, float confidence = 1);
+    // How sure a choice of the matcher is, from 0 to 1; end: the stretch's end.
+    float Confidence(const CharacterMatcher::Choice& choice, long long end) const;
     void Deliver(const CwCharacter& character);
     void EmitLine();
     static bool LooksLikeMarker(std::string_view text);
@@ -130,8 +132,9 @@ private:
     std::vector<std::size_t> splits_;                     // the first marks after held gaps
     bool wordGapSent_ = true;
     std::string line_;
-    std::string word_;         // the word at hand
-    std::string lineLetters_;  // the line at hand without its blanks
+    std::vector<float> lineConfidence_;  // one per byte of line_
+    std::string word_;                   // the word at hand
+    std::string lineLetters_;            // the line at hand without its blanks
     double lineSeconds_ = 0;
     int hexLeft_ = 0;                // hex digits still due in the frame at hand
     bool frameDone_ = false;         // the line's frame has had its last digit

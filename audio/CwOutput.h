@@ -14,11 +14,16 @@ struct CwCharacter {
     double seconds = 0;     // where its first element begins
     double endSeconds = 0;  // where its last element ends
     char text = ' ';
+    // How sure the decoder is of the character, from 0 (a guess) to 1
+    // (certain); 1 for a word gap.
+    float confidence = 1;
 };
 // A line ended by a long silence (or by Finish): its characters joined.
 struct CwLine {
     double seconds = 0;  // the first character's time
     std::string text;
+    // One value per byte of `text`, as CwCharacter::confidence (1 for blanks).
+    std::vector<float> confidence;
 };
 // One row of the waterfall: power over the search band at one moment.
 struct CwSpectrumRow {

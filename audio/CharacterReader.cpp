@@ -48,8 +48,10 @@ constexpr int kFrameDigits = 26;
 // Until the speed is read, the dot is taken to be this long.
 constexpr double kFirstDotSeconds = 1.2 / 20;
 // A character's confidence reaches 63% where its reading's score stands this
-// many times the noise over a dot above the next best reading's.
-constexpr double kConfidenceScale = 2.0;
+// many times the noise over a dot above the next best reading's. Set so that
+// a frame with a wrong digit at -8 dB has a character under the doubt line
+// (DoubtfulFields::kDoubtBelow) nine times in ten, on generated passes.
+constexpr double kConfidenceScale = 0.82;
 
 }  // namespace
 

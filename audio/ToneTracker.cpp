@@ -18,6 +18,15 @@ constexpr float kFindRatio = 3.0f;
 // more while it is not (or not known to be).
 constexpr float kReadRatio = 3.0f;
 constexpr float kReadRatioKeyUp = 8.0f;
+// A frame whose peak near the tone stands this far above the frame's median
+// is read by itself: a strong tone needs no averaging, and the frame lags
+// less than the short average (half a frame against a sixth of a second).
+constexpr float kFrameReadRatio = 16.0f;
+// Readings this far from the line on one side, this many running, are a
+// change of the drift's rate (the middle of a pass, a tumbling satellite):
+// the line starts again from them at the changed rate.
+constexpr double kBendHz = 5;
+constexpr std::size_t kBendReadings = 3;  // at most the size of ToneTracker::bend_
 // A reading further than this many bins from the expected tone is noise.
 constexpr double kLargestStepBins = 1.5;
 // Readings far from the line this many times running restart it.
@@ -156,14 +165,18 @@ void ToneTracker::Follow() {
     toneHz_ += driftHzPerSecond_ * hopSeconds;
     const int expected = static_cast<int>(std::lround(toneHz_ / binHz_)) - firstBin_;
     const int reach = std::max(2, static_cast<int>(std::ceil(40 / binHz_)));
-    const int near = HighestBin(shortAverage_, expected - reach, expected + reach);
-    const float ratio = keyDown_ ? kReadRatio : kReadRatioKeyUp;
-    if (shortAverage_[near] > ratio * Floor(shortAverage_, scratch_)) {
-        // The short average stands for a moment its own time and half a
-        // frame back.
+    const int frameNear = HighestBin(power_, expected - reach, expected + reach);
+    const bool fromFrame = power_[frameNear] > kFrameReadRatio * Floor(power_, scratch_);
+    const std::vector<float>& source = fromFrame ? power_ : shortAverage_;
+    const int near = fromFrame ? frameNear : HighestBin(shortAverage_, expected - reach, expected + reach);
+    const float ratio = fromFrame ? kFrameReadRatio : keyDown_ ? kReadRatio : kReadRatioKeyUp;
+    if (fromFrame || shortAverage_[near] > ratio * Floor(shortAverage_, scratch_)) {
+        // A frame stands for its middle, half a frame back; the short
+        // average for a moment its own time before that.
         const double shortWeight = hop_ / (kShortSeconds * workRate_);
-        const double lagSeconds = (1 - shortWeight) / shortWeight * hopSeconds + size_ / 2.0 / workRate_;
-        const double reading = PeakHz(shortAverage_, near);
+        const double lagSeconds =
+            (fromFrame ? 0 : (1 - shortWeight) / shortWeight * hopSeconds) + size_ / 2.0 / workRate_;
+        const double reading = PeakHz(source, near);
         const double predicted = toneHz_ - driftHzPerSecond_ * lagSeconds;
         // Until the drift is fitted, the prediction may be off by more.
         const double largestStep = (fitted_ ? 1 : 2) * kLargestStepBins * binHz_;
@@ -172,8 +185,14 @@ void ToneTracker::Follow() {
             // lost the tone; start it again from the readings.
             readingCount_ = nextReading_ = 0;
             missedReadings_ = 0;
+            priorDrift_ = 0;
         }
-        if (readingCount_ == 0 || std::abs(reading - predicted) <= largestStep) {
+        // Only frames tell a bend: the short average's lag is known only
+        // roughly while the tone drifts fast.
+        if (Bent({now - lagSeconds, reading}, fromFrame ? reading - predicted : 0)) {
+            missedReadings_ = 0;
+            Fit(now);
+        } else if (readingCount_ == 0 || std::abs(reading - predicted) <= largestStep) {
             missedReadings_ = 0;
             readings_[nextReading_] = {now - lagSeconds, reading};
             nextReading_ = (nextReading_ + 1) % readings_.size();
@@ -190,9 +209,45 @@ void ToneTracker::Follow() {
     if (elsewhereFrames_ * hopSeconds > kJumpSeconds) {
         toneHz_ = PeakHz(longAverage_, strongest);
         driftHzPerSecond_ = 0;
+        priorDrift_ = 0;
         elsewhereFrames_ = 0;
         readingCount_ = nextReading_ = 0;
     }
+}
+
+bool ToneTracker::Bent(const Reading& reading, double residual) {
+    const int side = residual > kBendHz ? 1 : residual < -kBendHz ? -1 : 0;
+    if (side == 0 || side != bendSide_ || !fitted_) bendCount_ = 0;
+    bendSide_ = side;
+    if (side == 0) return false;
+    bend_[bendCount_] = reading;
+    bendResiduals_[bendCount_] = residual;
+    if (++bendCount_ < kBendReadings) return false;
+    // The run's distance from the line grows at the change of rate: the
+    // line starts again from the run's readings, carried on at the old rate
+    // plus that change until they span enough for a rate of their own.
+    double meanTime = 0, meanResidual = 0;
+    for (std::size_t i = 0; i < bendCount_; ++i) {
+        meanTime += bend_[i].seconds;
+        meanResidual += bendResiduals_[i];
+    }
+    meanTime /= static_cast<double>(bendCount_);
+    meanResidual /= static_cast<double>(bendCount_);
+    double covariance = 0, variance = 0;
+    for (std::size_t i = 0; i < bendCount_; ++i) {
+        covariance += (bend_[i].seconds - meanTime) * (bendResiduals_[i] - meanResidual);
+        variance += (bend_[i].seconds - meanTime) * (bend_[i].seconds - meanTime);
+    }
+    const double change = variance > 0 ? covariance / variance : 0;
+    priorDrift_ = std::clamp(driftHzPerSecond_ + change, -kMaxDrift, kMaxDrift);
+    readingCount_ = nextReading_ = 0;
+    for (std::size_t i = 0; i < bendCount_; ++i) {
+        readings_[nextReading_++] = bend_[i];
+        ++readingCount_;
+    }
+    bendCount_ = 0;
+    bendSide_ = 0;
+    return true;
 }
 
 void ToneTracker::Fit(double now) {
@@ -213,12 +268,14 @@ void ToneTracker::Fit(double now) {
     double slope = 0;
     fitted_ = last - first >= kShortestFitSeconds;
     if (!fitted_) {
-        // Too short for a drift: the latest reading.
+        // Too short for a drift of its own: the latest reading, carried on at
+        // the rate known (none after a restart, the changed one after a bend).
         const Reading& latest = readings_[(nextReading_ + readings_.size() - 1) % readings_.size()];
-        driftHzPerSecond_ = 0;
-        toneHz_ = latest.hz;
+        driftHzPerSecond_ = priorDrift_;
+        toneHz_ = latest.hz + priorDrift_ * (now - latest.seconds);
         return;
     }
+    priorDrift_ = 0;
     {
         double covariance = 0, variance = 0;
         for (std::size_t i = 0; i < readingCount_; ++i) {

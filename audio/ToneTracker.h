@@ -11,9 +11,13 @@
 // running averages of the power spectrum are kept: a long one (about 1 s)
 // that lifts a keyed tone out of the noise for the first find and for a jump
 // to a stronger signal, and a short one (about 0.15 s) that is read near the
-// expected frequency to follow the drift. The tone and its rate of change are
-// a straight line fitted through the last readings, so that across a pause
-// the tone is carried on at its rate (a Doppler drift is smooth).
+// expected frequency to follow the drift; a strong tone is read from the
+// frame itself, which lags less. The tone and its rate of change are a
+// straight line fitted through the last readings, so that across a pause the
+// tone is carried on at its rate (a Doppler drift is smooth). Frame readings
+// running on one side of the line tell that the rate has changed (a drift
+// whose rate reverses): the line then starts again from them, at the rate
+// their distance from the old line gives.
 class ToneTracker {
 public:
     // The band looked at: 300 to 3,000 Hz and a little room on either side, so
@@ -54,7 +58,14 @@ public:
 private:
     void AnalyseFrame();
     void Follow();
+    struct Reading {
+        double seconds = 0;
+        double hz = 0;
+    };
     void Fit(double now);
+    // Whether the reading, `residual` off the line, ends a run that bends
+    // the line (the line then starts again from the run).
+    bool Bent(const Reading& reading, double residual);
     double PeakHz(const std::vector<float>& spectrum, int bin) const;
     int HighestBin(const std::vector<float>& spectrum, int from, int to) const;
     static float Floor(const std::vector<float>& spectrum, std::vector<float>& scratch);
@@ -87,14 +98,15 @@ private:
     double toneHz_ = 0;
     double driftHzPerSecond_ = 0;
     int elsewhereFrames_ = 0;
-    struct Reading {
-        double seconds = 0;
-        double hz = 0;
-    };
     std::array<Reading, 64> readings_{};  // the last readings of the tone
     std::size_t nextReading_ = 0;
     std::size_t readingCount_ = 0;
-    bool fitted_ = false;     // the readings span long enough for a drift
+    bool fitted_ = false;            // the readings span long enough for a drift
+    double priorDrift_ = 0;          // the drift carried on until they do
+    std::array<Reading, 8> bend_{};  // readings running on one side of the line
+    std::array<double, 8> bendResiduals_{};
+    std::size_t bendCount_ = 0;
+    int bendSide_ = 0;
     int missedReadings_ = 0;  // readings far from the line, running
     bool keyDown_ = false;    // frames a stronger tone has shown elsewhere
 };

@@ -48,10 +48,10 @@ constexpr int kFrameDigits = 26;
 // Until the speed is read, the dot is taken to be this long.
 constexpr double kFirstDotSeconds = 1.2 / 20;
 // A character's confidence reaches 63% where its reading's score stands this
-// many times the noise over a dot above the next best reading's. Set so that
+// share of a dot of clean key-down above the next best reading's. Set so that
 // a frame with a wrong digit at -8 dB has a character under the doubt line
 // (DoubtfulFields::kDoubtBelow) nine times in ten, on generated passes.
-constexpr double kConfidenceScale = 0.82;
+constexpr double kConfidenceScale = 0.184;
 
 }  // namespace
 
@@ -286,11 +286,12 @@ bool CharacterReader::LooksLikeMarker(std::string_view text) {
 
 float CharacterReader::Confidence(const CharacterMatcher::Choice& choice, long long end) const {
     // How far the best reading's score stands above the next best, against
-    // what the noise alone moves a score by over a dot.
+    // what a dot of clean key-down scores: a reading that a part of one
+    // element would overturn is in doubt.
     if (!std::isfinite(choice.runnerUpScore)) return 1;
     const EnvelopeFilter::Level& level = At(end).level;
-    const double spread = std::max(1e-12, static_cast<double>(level.noise) * Dot());
-    const double margin = (choice.score - choice.runnerUpScore) / spread;
+    const double dot = std::max(1e-12, static_cast<double>(level.signal - level.noise) * Dot());
+    const double margin = (choice.score - choice.runnerUpScore) / dot;
     return static_cast<float>(1 - std::exp(-margin / kConfidenceScale));
 }
 

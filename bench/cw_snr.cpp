@@ -5,7 +5,20 @@
 //
 //   zorv-cw-snr [--from 10] [--to -15] [--step 1] [--seeds 8] [--frames 5]
 //               [--wpm 20] [--drift 5] [--uneven 0.1] [--rate 8000] [--threads 2]
+//               [--fading none|sine|random|rayleigh] [--fade-hz 0.2] [--fade-depth 10] [--fade-period 8]
+//               [--triangle HZ_PER_S] [--reverse 4] [--s-curve HZ] [--s-curve-seconds 30]
+//               [--s-curve-middle 90] [--second-offset 150] [--second-db 0] [--second-wpm 18]
+//               [--second-text TEXT] [--verbose]
+//
+// The conditions of a real pass (CwConditions): --fading rayleigh --fade-hz 0.2
+// is a tumbling satellite's fading (the ratio stays the mean power's);
+// --fading sine --fade-depth 10 a 10 dB sine every --fade-period seconds (the
+// ratio is the unfaded tone's); --triangle 50 --reverse 4 the tone moving at
+// +-50 Hz/s and turning every 4 s, on top of --drift; --second-offset 150
+// --second-db -3 another station keying a call 150 Hz above the beacon and
+// 3 dB weaker. The header line names the conditions asked for.
 #include "audio/CwDecoder.h"
+#include "bench/CwConditions.h"
 #include "bench/CwScore.h"
 #include "testkit/BeaconPass.h"
 #include "testkit/CwKeyer.h"
@@ -28,6 +41,7 @@ struct Options {
     double wpm = 20, drift = 5, uneven = 0.1;
     int rate = 8000;
     bool verbose = false;
+    CwConditions conditions;
 };
 
 // One recording, generated and decoded a block at a time.
@@ -44,6 +58,7 @@ void Run(const Options& options, double snrDb, int seed, std::vector<std::string
     settings.unevenness = options.uneven;
     settings.snrDb = snrDb;
     settings.seed = static_cast<std::uint64_t>(seed) * 7919 + 17;
+    options.conditions.Apply(settings);
     CwKeyer keyer(settings);
     BeaconPass pass(settings.seed);
     keyer.Pause(1.0);
@@ -81,7 +96,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zorv-cw-snr: %s needs a value\n", name);
             return 2;
         }
-        const double value = Parse(argv[++i]);
+        std::string error;
+        if (options.conditions.Take(name, argv[++i], error)) {
+            if (error.empty()) continue;
+            std::fprintf(stderr, "zorv-cw-snr: %s\n", error.c_str());
+            return 2;
+        }
+        const double value = Parse(argv[i]);
         if (!std::strcmp(name, "--from")) options.from = value;
         else if (!std::strcmp(name, "--to")) options.to = value;
         else if (!std::strcmp(name, "--step")) options.step = value;
@@ -122,9 +143,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < options.threads; ++i) threads.emplace_back(worker);
     for (std::thread& thread : threads) thread.join();
 
-    std::printf("%d WPM, drift %g Hz/s, unevenness %g, %d seeds x %d frames, %d Hz\n",
+    // The conditions follow on the same line, and only when asked for, so that
+    // the header of a plain run stays as it was.
+    const std::string conditions = options.conditions.Describe();
+    std::printf("%d WPM, drift %g Hz/s, unevenness %g, %d seeds x %d frames, %d Hz%s%s\n",
                 static_cast<int>(options.wpm), options.drift, options.uneven, options.seeds, options.frames,
-                options.rate);
+                options.rate, conditions.empty() ? "" : ", ", conditions.c_str());
     std::printf("  SNR dB   CER %%   frames whole %%\n");
     for (std::size_t i = 0; i < snrs.size(); ++i)
         std::printf("  %+6.1f  %6.2f  %6.1f\n", snrs[i], 100 * scores[i].CharacterErrorRate(),

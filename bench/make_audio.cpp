@@ -3,11 +3,25 @@
 // speed and memory measurements. The frames keyed are printed, one a line.
 //
 //   zorv-make-audio [--seed 1] [--frames 5 | --seconds S] [--wpm 20] [--pitch 700]
-//                   [--drift 0] [--uneven 0] [--snr DB] [--fade DB] [--rate 8000] OUT.wav
+//                   [--drift 0] [--uneven 0] [--snr DB] [--fade DB] [--rate 8000]
+//                   [--fading none|sine|random|rayleigh] [--fade-hz 0.2] [--fade-depth 10] [--fade-period 8]
+//                   [--triangle HZ_PER_S] [--reverse 4] [--s-curve HZ] [--s-curve-seconds 30]
+//                   [--s-curve-middle 90] [--second-offset 150] [--second-db 0] [--second-wpm 18]
+//                   [--second-text TEXT] OUT.wav
 //
-// Without --snr there is no noise. An existing OUT is never written over: the
-// file is written under a temporary name beside it and linked into place only
-// when complete, and the link fails if OUT has appeared meanwhile.
+// Without --snr there is no noise. --fade DB is a sine fade of DB every 8 s,
+// as --fading sine --fade-depth DB is. The conditions of a pass are
+// zorv-cw-snr's (CwConditions), one file each:
+//
+//   zorv-make-audio --snr 0 --fading rayleigh --fade-hz 0.2 /tmp/rayleigh.wav
+//   zorv-make-audio --snr -4 --fading sine --fade-depth 10 /tmp/sine.wav
+//   zorv-make-audio --snr 0 --triangle 50 --reverse 4 /tmp/triangle.wav
+//   zorv-make-audio --snr 0 --second-offset 150 --second-db -3 /tmp/second.wav
+//
+// An existing OUT is never written over: the file is written under a temporary
+// name beside it and linked into place only when complete, and the link fails
+// if OUT has appeared meanwhile.
+#include "bench/CwConditions.h"
 #include "testkit/BeaconPass.h"
 #include "testkit/CwKeyer.h"
 
@@ -29,8 +43,10 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: zorv-make-audio [--seed N] [--frames N | --seconds S] [--wpm W] [--pitch HZ]\n"
-                 "                       [--drift HZ_PER_S] [--uneven U] [--snr DB] [--fade DB] [--rate HZ]"
-                 " OUT.wav\n");
+                 "                       [--drift HZ_PER_S] [--uneven U] [--snr DB] [--fade DB] [--rate HZ]\n"
+                 "%s"
+                 "                       OUT.wav\n",
+                 CwConditions::Usage("                       ").c_str());
     return 2;
 }
 
@@ -38,6 +54,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     CwKeyer::Settings settings;
+    CwConditions conditions;
     int frames = 5;
     double seconds = 0;
     const char* out = nullptr;
@@ -48,7 +65,13 @@ int main(int argc, char** argv) {
             continue;
         }
         if (i + 1 >= argc) return Usage();
-        const double value = std::strtod(argv[++i], nullptr);
+        std::string error;
+        if (conditions.Take(name, argv[++i], error)) {
+            if (error.empty()) continue;
+            std::fprintf(stderr, "zorv-make-audio: %s\n", error.c_str());
+            return 2;
+        }
+        const double value = std::strtod(argv[i], nullptr);
         if (!std::strcmp(name, "--seed")) settings.seed = static_cast<std::uint64_t>(value);
         else if (!std::strcmp(name, "--frames")) frames = static_cast<int>(value);
         else if (!std::strcmp(name, "--seconds")) seconds = value;
@@ -64,6 +87,7 @@ int main(int argc, char** argv) {
     if (!out || settings.sampleRate < 8000 || settings.sampleRate > 192000 || settings.wpm <= 0 ||
         frames < 0 || seconds < 0)
         return Usage();
+    conditions.Apply(settings);
     // A receiver's audio sits well below full scale: the tone's level is set
     // so that tone and noise together come to about -20 dBFS, as a sound card
     // recording with sensible gain would, instead of noise past full scale.

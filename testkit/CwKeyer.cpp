@@ -2,6 +2,7 @@
 
 #include "audio/MorseTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -9,6 +10,15 @@ namespace {
 
 // The bandwidth the signal-to-noise ratio is stated in.
 constexpr double kSnrBandwidthHz = 2500;
+// Sinusoids in each of the two parts of the Rayleigh fading: enough that the
+// sum's amplitude is Rayleigh distributed well into its deep fades.
+constexpr int kRayleighSinusoids = 16;
+
+bool HasCharacterToKey(std::string_view text) {
+    for (char c : text)
+        if (!MorseTable::Code(c).empty()) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -17,6 +27,37 @@ CwKeyer::CwKeyer(const Settings& settings)
       timing_(settings.seed), noise_(settings.seed ^ 0x9e3779b97f4a7c15ULL),
       fading_(settings.seed ^ 0xc2b2ae3d27d4eb4fULL) {
     fadeTo_ = -settings_.fadeDepthDb * Uniform(fading_);
+    if (settings_.rayleighFadeHz > 0) {
+        // Zheng and Xiao's sum of sinusoids: arrival angles spread evenly over
+        // a quarter circle from a random start, each sinusoid with a random
+        // phase. The cosines of the angles give the in-phase part's Doppler
+        // shifts and the sines the quadrature part's, so that each part has
+        // Clarke's spectrum and the two are uncorrelated.
+        const double start = 2 * std::numbers::pi * Uniform(fading_) - std::numbers::pi;
+        for (int part = 0; part < 2; ++part) {
+            for (int n = 1; n <= kRayleighSinusoids; ++n) {
+                const double angle =
+                    (2 * std::numbers::pi * n - std::numbers::pi + start) / (4 * kRayleighSinusoids);
+                const double hz = settings_.rayleighFadeHz * (part == 0 ? std::cos(angle) : std::sin(angle));
+                const double phase = 2 * std::numbers::pi * Uniform(fading_);
+                const double step = 2 * std::numbers::pi * hz / settings_.sampleRate;
+                rayleigh_.push_back({std::cos(phase), std::sin(phase), std::cos(step), std::sin(step)});
+            }
+        }
+    }
+    if (HasCharacterToKey(settings_.secondText) && settings_.secondWpm > 0) {
+        Settings second = settings_;
+        second.pitchHz += settings_.secondOffsetHz;
+        second.amplitude *= std::pow(10.0, settings_.secondDb / 20);
+        second.wpm = settings_.secondWpm;
+        second.fadeDepthDb = 0;
+        second.rayleighFadeHz = 0;
+        second.snrDb = std::numeric_limits<double>::infinity();
+        second.secondText.clear();
+        second.secondPauseSeconds = std::max(0.0, settings_.secondPauseSeconds);
+        second.seed = settings_.seed ^ 0x94d049bb133111ebULL;
+        second_ = std::make_unique<CwKeyer>(second);
+    }
 }
 
 double CwKeyer::NoiseVariance(const Settings& settings) {
@@ -111,26 +152,80 @@ double CwKeyer::FadeGain(double seconds) {
     return std::pow(10.0, db / 20);
 }
 
-std::size_t CwKeyer::Render(float* samples, std::size_t count) {
+void CwKeyer::NextRayleigh(double& inPhase, double& quadrature) {
+    const double scale = std::sqrt(1.0 / kRayleighSinusoids);  // each part's mean power 1/2
+    inPhase = quadrature = 0;
+    for (std::size_t i = 0; i < rayleigh_.size(); ++i) {
+        Phasor& p = rayleigh_[i];
+        (i < kRayleighSinusoids ? inPhase : quadrature) += scale * p.re;
+        const double re = p.re * p.stepRe - p.im * p.stepIm;
+        p.im = p.re * p.stepIm + p.im * p.stepRe;
+        p.re = re;
+    }
+}
+
+double CwKeyer::DopplerHz(double seconds) const {
+    double hz = 0;
+    if (settings_.triangleHzPerSecond != 0 && settings_.triangleSeconds > 0) {
+        // Up from the track to the top at T/2, down to the bottom at 3T/2, up again...
+        const double period = settings_.triangleSeconds;
+        const double along = std::fmod(seconds + period / 2, 2 * period);
+        hz += settings_.triangleHzPerSecond * (period / 2 - std::abs(along - period));
+    }
+    if (settings_.sCurveHz != 0 && settings_.sCurveSeconds > 0)
+        hz -= settings_.sCurveHz *
+              std::tanh((seconds - settings_.sCurveMiddleSeconds) / settings_.sCurveSeconds);
+    return hz;
+}
+
+bool CwKeyer::NextTone(double& value) {
     const double rate = settings_.sampleRate;
     const double rampStep = settings_.riseSeconds > 0 ? 1 / (settings_.riseSeconds * rate) : 1.0;
-    std::size_t written = 0;
-    while (written < count) {
-        const double seconds = static_cast<double>(sample_) / rate;
-        while (!spans_.empty() && spans_.front().endSeconds <= seconds) spans_.pop_front();
-        if (spans_.empty()) break;
-        const bool keyDown = spans_.front().keyDown;
-        ramp_ = keyDown ? std::min(1.0, ramp_ + rampStep) : std::max(0.0, ramp_ - rampStep);
-        double value = 0;
-        if (ramp_ > 0) {
-            const double envelope = 0.5 - 0.5 * std::cos(std::numbers::pi * ramp_);
-            value = settings_.amplitude * envelope * FadeGain(seconds) * std::sin(phase_);
+    const double seconds = static_cast<double>(sample_) / rate;
+    while (!spans_.empty() && spans_.front().endSeconds <= seconds) spans_.pop_front();
+    if (spans_.empty()) return false;
+    const bool keyDown = spans_.front().keyDown;
+    ramp_ = keyDown ? std::min(1.0, ramp_ + rampStep) : std::max(0.0, ramp_ - rampStep);
+    // The fading runs on through key-up, so that it depends on time alone.
+    double inPhase = 1, quadrature = 0;
+    if (!rayleigh_.empty()) NextRayleigh(inPhase, quadrature);
+    value = 0;
+    if (ramp_ > 0) {
+        const double envelope = 0.5 - 0.5 * std::cos(std::numbers::pi * ramp_);
+        // The tone times the complex gain, as the real part of the product.
+        double carrier = std::sin(phase_);
+        if (!rayleigh_.empty()) carrier = inPhase * carrier + quadrature * std::cos(phase_);
+        value = settings_.amplitude * envelope * FadeGain(seconds) * carrier;
+    }
+    // Summing the frequency sample by sample keeps the phase continuous
+    // through every drift.
+    const double hz = settings_.pitchHz + settings_.driftHzPerSecond * seconds + DopplerHz(seconds);
+    phase_ = std::fmod(phase_ + 2 * std::numbers::pi * hz / rate, 2 * std::numbers::pi);
+    ++sample_;
+    return true;
+}
+
+std::size_t CwKeyer::Render(float* samples, std::size_t count) {
+    if (second_) {
+        // The second station keys on for as long as the tone's queue lasts:
+        // its text is queued again whenever this block would run past it.
+        // It is always queued whole, so its timing draws come in the same
+        // order whatever the block sizes.
+        const double blockEnd =
+            static_cast<double>(sample_ + static_cast<std::int64_t>(count)) / settings_.sampleRate;
+        while (second_->QueuedSeconds() <= blockEnd) {
+            second_->Key(settings_.secondText);
+            second_->Pause(settings_.secondPauseSeconds);
         }
-        const double hz = settings_.pitchHz + settings_.driftHzPerSecond * seconds;
-        phase_ = std::fmod(phase_ + 2 * std::numbers::pi * hz / rate, 2 * std::numbers::pi);
+        second_->keyed_.clear();
+    }
+    std::size_t written = 0;
+    double value = 0;
+    while (written < count && NextTone(value)) {
+        double other = 0;
+        if (second_ && second_->NextTone(other)) value += other;
         if (noiseSigma_ > 0) value += noiseSigma_ * Gaussian();
         samples[written++] = static_cast<float>(value);
-        ++sample_;
     }
     return written;
 }

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +17,9 @@
 //
 // The same seed always gives the same samples, whatever block sizes Render is
 // called with: the keying times are drawn when the text is queued and the noise
-// and fading are drawn sample by sample from generators of their own.
+// and fading are drawn sample by sample from generators of their own. Each
+// setting left at its default leaves the samples as they were before it
+// existed, so recordings made for older tests stay the same.
 //
 // Text is queued (Key, Pause) and rendered in blocks (Render); only what is
 // queued and not yet rendered is held, so a long recording keeps memory flat
@@ -32,7 +36,36 @@ public:
         double unevenness = 0;
         double fadeDepthDb = 0;  // 0: no fading
         double fadePeriodSeconds = 8;
-        bool randomFading = false;   // random levels instead of a sine
+        bool randomFading = false;  // random levels instead of a sine
+        // Rayleigh fading, as a tumbling satellite gives it: the tone times a
+        // complex Gaussian process of unit mean power (so the stated ratio
+        // stays the mean power's) whose Doppler spectrum is Clarke's, this
+        // many Hz either side of the tone; 0: none. Below -10 dB about 10% of
+        // the time, below -20 dB about 1%.
+        double rayleighFadeHz = 0;
+        // Triangle drift, on top of the linear one: the tone moves at +rate,
+        // then -rate, turning every triangleSeconds, so it swings
+        // rate * triangleSeconds / 2 either side of the linear track (its
+        // first turn is at triangleSeconds / 2, at the top).
+        double triangleHzPerSecond = 0;
+        double triangleSeconds = 4;
+        // A pass's Doppler S-curve, on top of both: the tone falls from
+        // +sCurveHz to -sCurveHz along a tanh, through the linear track at
+        // sCurveMiddleSeconds, steepest there at sCurveHz / sCurveSeconds Hz/s.
+        double sCurveHz = 0;  // 0: none
+        double sCurveSeconds = 30;
+        double sCurveMiddleSeconds = 90;
+        // A second station near the tone, keying secondText over and over
+        // from the first sample with a pause after each time, with its own
+        // timing (drawn as unevenly as the tone's) and without fading or
+        // noise of its own. It follows the tone's drifts, so that it stays
+        // secondOffsetHz from it; its level is secondDb relative to the
+        // tone's. An empty text (or one without a character to key): none.
+        std::string secondText;
+        double secondOffsetHz = 150;
+        double secondDb = 0;
+        double secondWpm = 18;
+        double secondPauseSeconds = 1;
         double riseSeconds = 0.005;  // raised-cosine edges against key clicks
         double amplitude = 0.5;      // peak of the tone during key-down
         // Signal power during key-down over the noise power in 2,500 Hz;
@@ -79,6 +112,13 @@ private:
     double Uniform(std::mt19937_64& generator);
     double Gaussian();
     double FadeGain(double seconds);
+    // The triangle drift and the S-curve at a time, from the linear track.
+    double DopplerHz(double seconds) const;
+    // The tone of the current sample (0 key-up) before noise, then on to the
+    // next sample; false once the queue has run out.
+    bool NextTone(double& value);
+    // The Rayleigh fading's gain for the current sample, then on to the next.
+    void NextRayleigh(double& inPhase, double& quadrature);
 
     Settings settings_;
     double dotSeconds_;
@@ -96,4 +136,14 @@ private:
     bool haveSpareGaussian_ = false;
     double spareGaussian_ = 0;
     double fadeFrom_ = 0, fadeTo_ = 0, fadeKnot_ = 0;  // random fading, dB
+    // Rayleigh fading as a sum of sinusoids: each a phasor turned by its own
+    // step every sample; the first half sum to the in-phase part, the second
+    // half to the quadrature part.
+    struct Phasor {
+        double re, im, stepRe, stepIm;
+    };
+    std::vector<Phasor> rayleigh_;
+    // The second station, keyed by a keyer of its own and rendered sample by
+    // sample alongside; null when there is none.
+    std::unique_ptr<CwKeyer> second_;
 };

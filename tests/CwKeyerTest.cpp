@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -32,22 +34,88 @@ double MeanSquare(const std::vector<float>& samples, std::size_t from, std::size
     return sum / double(to - from);
 }
 
+// A steady key-down of minutes: a dash at a crawl.
+std::vector<float> LongTone(CwKeyer::Settings settings, double wpm = 0.01) {
+    settings.wpm = wpm;
+    CwKeyer keyer(settings);
+    keyer.Key("T");
+    return Render(keyer, 4096);
+}
+
+// The tone's frequency around a moment, from the first and last upward zero
+// crossings in a 40 ms window (interpolated between samples).
+double FrequencyAt(const std::vector<float>& samples, int rate, double seconds) {
+    const auto from = static_cast<std::size_t>((seconds - 0.02) * rate);
+    const auto to = static_cast<std::size_t>((seconds + 0.02) * rate);
+    double first = -1, last = -1;
+    int crossings = 0;
+    for (std::size_t i = from + 1; i < to; ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            const double at = double(i - 1) + samples[i - 1] / double(samples[i - 1] - samples[i]);
+            if (first < 0) first = at;
+            last = at;
+            ++crossings;
+        }
+    }
+    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0;
+}
+
+// The amplitude of the part of a stretch at one frequency (a single DFT bin).
+double AmplitudeAt(const std::vector<float>& samples, int rate, double hz, double fromSeconds,
+                   double toSeconds) {
+    const auto from = static_cast<std::size_t>(fromSeconds * rate),
+               to = static_cast<std::size_t>(toSeconds * rate);
+    std::complex<double> sum;
+    for (std::size_t i = from; i < to; ++i)
+        sum += double(samples[i]) * std::polar(1.0, -2 * std::numbers::pi * hz * double(i) / rate);
+    return 2 * std::abs(sum) / double(to - from);
+}
+
 }  // namespace
 
 // The same seed gives the same samples whatever the block size; another seed
-// gives other timing and noise.
+// gives other timing and noise. So with each kind of fading, drift and a
+// second station, whose own keying is queued as the blocks need it.
 TEST(CwKeyerTest, SeedAloneDecidesTheSamples) {
-    auto make = [](std::uint64_t seed, std::size_t block) {
-        CwKeyer keyer(Impaired(seed));
-        keyer.Key("ZORV 9C 0000");
-        keyer.Pause(0.5);
-        return Render(keyer, block);
+    const struct {
+        const char* name;
+        void (*change)(CwKeyer::Settings&);
+    } cases[] = {
+        {"RandomFading", [](CwKeyer::Settings&) {}},
+        {"RayleighFading",
+         [](CwKeyer::Settings& s) {
+             s.randomFading = false;
+             s.fadeDepthDb = 0;
+             s.rayleighFadeHz = 3;
+         }},
+        {"TriangleSCurveAndSecondStation",
+         [](CwKeyer::Settings& s) {
+             s.triangleHzPerSecond = 50;
+             s.triangleSeconds = 0.7;
+             s.sCurveHz = 200;
+             s.sCurveSeconds = 2;
+             s.sCurveMiddleSeconds = 3;
+             s.secondText = "CQ DE N0CALL";
+             s.secondOffsetHz = -120;
+             s.secondDb = -3;
+         }},
     };
-    const std::vector<float> whole = make(7, 1 << 20);
-    EXPECT_EQ(make(7, 1), whole);
-    EXPECT_EQ(make(7, 333), whole);
-    const std::vector<float> other = make(8, 333);
-    EXPECT_NE(other, whole);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto make = [&](std::uint64_t seed, std::size_t block) {
+            CwKeyer::Settings settings = Impaired(seed);
+            c.change(settings);
+            CwKeyer keyer(settings);
+            keyer.Key("ZORV 9C 0000");
+            keyer.Pause(0.5);
+            return Render(keyer, block);
+        };
+        const std::vector<float> whole = make(7, 1 << 20);
+        EXPECT_EQ(make(7, 1), whole);
+        EXPECT_EQ(make(7, 333), whole);
+        const std::vector<float> other = make(8, 333);
+        EXPECT_NE(other, whole);
+    }
 }
 
 // Keyed times follow PARIS timing: "E T" at 12 wpm has a 0.1 s dot, a 0.3 s
@@ -116,5 +184,119 @@ TEST(CwKeyerTest, NoiseMatchesTheStatedRatio) {
         const double noiseIn2500 =
             MeanSquare(noiseSamples, 0, noiseSamples.size()) * 2500 / (c.sampleRate / 2.0);
         EXPECT_NEAR(10 * std::log10(signal / noiseIn2500), c.snrDb, 0.1);
+    }
+}
+
+// Rayleigh fading keeps the tone's mean power (so the stated ratio holds) and
+// gives its power the exponential distribution: below -10 dB 1 - e^-0.1 =
+// 9.5% of the time, below -20 dB 1%. The fades come at the rate of Clarke's
+// spectrum of that width: sqrt(2 pi) f 0.316 e^-0.1 = 0.72 f per second
+// through -10 dB, so the width asked for is the width given.
+TEST(CwKeyerTest, RayleighFadingHasRayleighStatistics) {
+    const struct {
+        const char* name;
+        double fadeHz;
+        std::uint64_t seed;
+    } cases[] = {{"Slow", 0.5, 3}, {"Fast", 2, 1}, {"FastOtherSeed", 2, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CwKeyer::Settings settings;
+        settings.pitchHz = 1000;  // ten cycles in each 10 ms window
+        settings.rayleighFadeHz = c.fadeHz;
+        settings.seed = c.seed;
+        const std::vector<float> samples = LongTone(settings, 0.03);  // 120 s
+        const double steady = settings.amplitude * settings.amplitude / 2;
+        double sum = 0;
+        int windows = 0, below10 = 0, below20 = 0, fades = 0;
+        bool faded = false;
+        for (std::size_t at = 8000; at + 8080 <= samples.size(); at += 80, ++windows) {
+            const double power = MeanSquare(samples, at, at + 80) / steady;
+            sum += power;
+            below10 += power < 0.1;
+            below20 += power < 0.01;
+            fades += power < 0.1 && !faded;
+            faded = power < 0.1;
+        }
+        EXPECT_NEAR(sum / windows, 1.0, 0.1);
+        EXPECT_NEAR(double(below10) / windows, 0.095, 0.03);
+        EXPECT_NEAR(double(below20) / windows, 0.01, 0.006);
+        EXPECT_NEAR(fades / (windows * 0.01) / c.fadeHz, 0.72, 0.15);
+    }
+}
+
+// Triangle drift turns every triangleSeconds (the first turn half that in,
+// at the top), the S-curve falls along a tanh through its middle, both on top
+// of the linear drift, and the phase runs on without a jump.
+TEST(CwKeyerTest, DriftFollowsItsCurve) {
+    const struct Case {
+        const char* name;
+        double drift, triangle, sCurve;
+        std::vector<std::pair<double, double>> secondsHz;
+    } cases[] = {
+        {"Triangle", 0, 50, 0, {{0.5, 1025}, {1.0, 1050}, {1.5, 1025}, {3.0, 950}, {4.5, 1025}, {5.0, 1050}}},
+        {"TriangleOnLinear", 10, 50, 0, {{1.0, 1060}, {2.0, 1020}, {3.0, 980}, {5.0, 1100}}},
+        {"SCurve", 0, 0, 100, {{0.2, 1088.54}, {1.0, 1076.16}, {3.0, 1000}, {5.0, 923.84}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CwKeyer::Settings settings;
+        settings.pitchHz = 1000;
+        settings.driftHzPerSecond = c.drift;
+        settings.triangleHzPerSecond = c.triangle;
+        settings.triangleSeconds = 2;
+        settings.sCurveHz = c.sCurve;
+        settings.sCurveSeconds = 2;
+        settings.sCurveMiddleSeconds = 3;
+        const std::vector<float> samples = LongTone(settings, 0.2);  // 18 s
+        for (const auto& [seconds, hz] : c.secondsHz) {
+            SCOPED_TRACE(seconds);
+            EXPECT_NEAR(FrequencyAt(samples, settings.sampleRate, seconds), hz, 1.0);
+        }
+        // No step between samples beyond what a sine of the highest
+        // frequency makes.
+        double largest = 0;
+        for (std::size_t i = 1; i < 6 * 8000; ++i)
+            largest = std::max(largest, std::abs(double(samples[i]) - samples[i - 1]));
+        EXPECT_LE(largest, 2 * settings.amplitude * std::sin(std::numbers::pi * 1110 / 8000));
+    }
+}
+
+// The second station sits at its offset from the tone, at its level, and the
+// tone keeps its own; alone, it keys its text over and over.
+TEST(CwKeyerTest, SecondStationKeysAtItsOffset) {
+    const struct {
+        const char* name;
+        double offsetHz, db;
+    } cases[] = {{"AboveSameLevel", 150, 0}, {"BelowWeaker", -200, -6}, {"FarAboveStronger", 400, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CwKeyer::Settings settings;
+        settings.pitchHz = 1000;
+        settings.secondText = "T";
+        settings.secondWpm = 0.2;  // an 18 s dash: steady over the window measured
+        settings.secondOffsetHz = c.offsetHz;
+        settings.secondDb = c.db;
+        const std::vector<float> samples = LongTone(settings, 0.2);
+        const double tone = AmplitudeAt(samples, 8000, 1000, 5, 6);
+        const double second = AmplitudeAt(samples, 8000, 1000 + c.offsetHz, 5, 6);
+        EXPECT_NEAR(tone, settings.amplitude, 0.005);
+        EXPECT_NEAR(20 * std::log10(second / tone), c.db, 0.1);
+    }
+    CwKeyer::Settings settings;
+    settings.pitchHz = 1000;
+    settings.secondText = "CQ";
+    settings.secondOffsetHz = 150;
+    CwKeyer keyer(settings);
+    keyer.Pause(12);
+    const std::vector<float> samples = Render(keyer, 1000);
+    EXPECT_LT(AmplitudeAt(samples, 8000, 1000, 0, 12), 0.01);
+    // Key-down part of the time, in the first seconds and in the last.
+    for (const double from : {0.0, 8.0}) {
+        SCOPED_TRACE(from);
+        int down = 0, windows = 0;
+        for (double at = from; at < from + 4; at += 0.01, ++windows)
+            down += AmplitudeAt(samples, 8000, 1150, at, at + 0.01) > 0.25;
+        EXPECT_GT(down, windows / 4);
+        EXPECT_LT(down, windows * 3 / 4);
     }
 }

@@ -34,8 +34,12 @@ constexpr int kMissedReadings = 8;
 constexpr double kMaxDrift = 80;
 // The drift is fitted over readings spanning at least this long.
 constexpr double kShortestFitSeconds = 0.5;
-// A stronger tone elsewhere for this long takes over.
+// A stronger tone elsewhere for this long takes over: stronger by this much
+// in the long average. Not by much more: the beacon's long average is lowered
+// by its pauses between frames, while a station keying on and on nearby is not,
+// and the beacon must take the tone back from it.
 constexpr double kJumpSeconds = 1.5;
+constexpr float kJumpRatio = 1.5f;
 
 // FFTW's planner is not thread-safe, and a decoder may run in a thread of
 // its own next to another one.
@@ -204,7 +208,7 @@ void ToneTracker::Follow() {
     // A much stronger tone elsewhere for a while: the beacon is there.
     const int here = std::clamp(expected, 0, static_cast<int>(longAverage_.size()) - 1);
     const bool elsewhere = toneSomewhere && std::abs(strongest - here) > reach &&
-                           longAverage_[strongest] > 3 * longAverage_[here];
+                           longAverage_[strongest] > kJumpRatio * longAverage_[here];
     elsewhereFrames_ = elsewhere ? elsewhereFrames_ + 1 : 0;
     if (elsewhereFrames_ * hopSeconds > kJumpSeconds) {
         toneHz_ = PeakHz(longAverage_, strongest);

@@ -12,8 +12,8 @@ namespace DoubtfulFields {
 
 // Below this a character is in doubt. The audio log keeps confidence as a
 // digit, its tenths rounded down, and reads a digit back as the middle of its
-// tenth (AudioLog); this lies on a tenth, so that a frame read again from its
-// log is in doubt about the same fields.
+// tenth (ConfidenceDigit); this lies on a tenth, so that a frame read again
+// from its log is in doubt about the same fields.
 inline constexpr float kDoubtBelow = 0.4f;
 
 // The fields in doubt, as bits: 1 << n for field n (1 to 11, in the order of

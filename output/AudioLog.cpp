@@ -1,6 +1,8 @@
 #include "output/AudioLog.h"
 
 #include "output/UtcTimeText.h"
+
+#include "frame/ConfidenceDigit.h"
 #include "platform/FileReplacement.h"
 #include "platform/ReplaceFile.h"
 #include "platform/WriteAll.h"
@@ -57,9 +59,17 @@ QString AudioLog::StreamName(const QDateTime& start) {
     return QStringLiteral("audio-") + start.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss")) + u'Z';
 }
 
-std::string AudioLog::Line(const QDateTime& start, double seconds, std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+std::string AudioLog::Line(const QDateTime& start, double seconds, std::string_view text,
+                           std::span<const float> confidence) {
+    if (confidence.size() != text.size()) confidence = {};
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') {
+        text.remove_prefix(1);
+        if (!confidence.empty()) confidence = confidence.subspan(1);
+    }
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') {
+        text.remove_suffix(1);
+        if (!confidence.empty()) confidence = confidence.first(confidence.size() - 1);
+    }
     if (text.empty()) return {};
     const QDateTime time =
         QDateTime::fromMSecsSinceEpoch(start.toMSecsSinceEpoch() + std::llround(seconds * 1000), Qt::UTC);
@@ -69,6 +79,10 @@ std::string AudioLog::Line(const QDateTime& start, double seconds, std::string_v
     // A control character inside the text (a line break above all) would cut
     // the line or hide part of it.
     for (const char ch : text) line += static_cast<unsigned char>(ch) < ' ' ? ' ' : ch;
+    if (!confidence.empty()) {
+        line += '\t';
+        for (const float sure : confidence) line += ConfidenceDigit::Digit(sure);
+    }
     line += "\r\n";
     return line;
 }
@@ -120,9 +134,9 @@ bool AudioLog::Write(const std::string& bytes) {
     return Fail(QStringLiteral("cannot write the log: %1").arg(Reason(errno)));
 }
 
-bool AudioLog::AddLine(double seconds, std::string_view text) {
+bool AudioLog::AddLine(double seconds, std::string_view text, std::span<const float> confidence) {
     if (fd_ < 0 || !error_.isEmpty()) return false;
-    const std::string line = Line(start_, seconds, text);
+    const std::string line = Line(start_, seconds, text, confidence);
     if (line.empty()) return true;
     ++lines_;
     if (mode_ == Mode::Growing) return Write(line);

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,9 +12,12 @@ class FileReplacement;
 // The text decoded from a recording, as a receiver log beside it: one line per
 // line of text, led by its UTC time (the recording's start plus the text's
 // offset in it) in ISO 8601 with milliseconds, then a blank, then the text,
-// ended by CR LF:
-//   2026-11-30T21:12:03.250Z ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60
-// The find-anywhere reading (FrameFinder) takes the stamp as the line's time.
+// then where the decoder told how sure it was of each character a tab and one
+// digit per byte of the text (its confidence in tenths, rounded down: 0 for
+// under 0.1, 9 for 0.9 and over, 9 for a blank), ended by CR LF:
+//   2026-11-30T21:12:03.250Z ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60<TAB>99999...
+// The find-anywhere reading (FrameFinder) takes the stamp as the line's time
+// and the digits as the confidence of the frames' characters (ConfidenceTail).
 //
 // The log is named after the recording, its last suffix replaced by ".txt"
 // (pass1.wav gives pass1.txt), and never takes the name of a file that exists:
@@ -40,9 +44,10 @@ public:
 
     // Readies the writing. False, with ErrorString(), when no log can be made.
     bool Open();
-    // One line of text, `seconds` after the start. Line breaks in `text` become
-    // blanks; a text of blanks only gives no line. False after a write error.
-    bool AddLine(double seconds, std::string_view text);
+    // One line of text, `seconds` after the start, with the confidence of each
+    // byte of `text` (or none). Line breaks in `text` become blanks; a text of
+    // blanks only gives no line. False after a write error.
+    bool AddLine(double seconds, std::string_view text, std::span<const float> confidence = {});
     // Whole file: writes what is held and puts the log under a free name.
     // Growing: closes the log. False, with ErrorString(), when that fails.
     bool Finish();
@@ -61,8 +66,10 @@ public:
     // The name a stream recorded from `start` is logged under, in the current
     // folder: "audio-20261213-084500Z" (its log: audio-20261213-084500Z.txt).
     static QString StreamName(const QDateTime& start);
-    // One line of the log, CR LF included.
-    static std::string Line(const QDateTime& start, double seconds, std::string_view text);
+    // One line of the log, CR LF included; the confidence digits only where
+    // `confidence` holds one value per byte of `text`.
+    static std::string Line(const QDateTime& start, double seconds, std::string_view text,
+                            std::span<const float> confidence = {});
 
 private:
     bool Fail(const QString& reason);

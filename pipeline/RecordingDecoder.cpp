@@ -25,7 +25,7 @@ RecordingDecoder::Outcome RecordingDecoder::Decode(AudioFile& audio, const QStri
     CwDecoder::Handlers mine = handlers;
     bool logFailed = false;
     mine.line = [&](const CwDecoder::Line& line) {
-        if (!log.AddLine(line.seconds, line.text)) logFailed = true;
+        if (!log.AddLine(line.seconds, line.text, line.confidence)) logFailed = true;
         if (handlers.line) handlers.line(line);
     };
     decoder.Begin(mine);

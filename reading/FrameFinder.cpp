@@ -7,6 +7,8 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <span>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -126,15 +128,66 @@ void FrameFinder::Begin(FrameSink& frames) {
     framesFound_ = 0;
     peakPending_ = 0;
     encodingCuts_ = 0;
+    tail_.Reset();
+    held_.clear();
+    longLine_ = false;
     error_.clear();
 }
 
 void FrameFinder::Feed(const char* data, qsizetype size) {
-    mark_.Feed(data, size, [this](const char* begin, const char* end) { Process(begin, end); });
+    mark_.Feed(data, size, [this](const char* begin, const char* end) { Split(begin, end); });
+}
+
+void FrameFinder::Split(const char* p, const char* end) {
+    while (p < end && !stopped_) {
+        // The line ends at the first CR or LF.
+        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
+        if (const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(lineEnd - p)))
+            lineEnd = static_cast<const char*>(cr);
+        if (lineEnd == end) {
+            // The rest of the line comes with the next piece.
+            if (longLine_) {
+                Process(p, end);
+            } else if (held_.size() + static_cast<std::size_t>(end - p) > ConfidenceTail::kMaxLine) {
+                Process(held_.data(), held_.data() + held_.size());
+                held_.clear();
+                if (!stopped_) Process(p, end);
+                longLine_ = true;
+            } else {
+                // Room for the longest line to hold, once: no growing by doubling.
+                if (held_.capacity() < ConfidenceTail::kMaxLine) held_.reserve(ConfidenceTail::kMaxLine);
+                held_.append(p, end);
+            }
+            return;
+        }
+        if (longLine_) {
+            Process(p, lineEnd);
+        } else if (held_.empty()) {
+            WholeLine(p, lineEnd);
+        } else {
+            held_.append(p, lineEnd);
+            WholeLine(held_.data(), held_.data() + held_.size());
+            held_.clear();
+        }
+        longLine_ = false;
+        if (stopped_) return;
+        Process(lineEnd, lineEnd + 1);
+        p = lineEnd + 1;
+    }
+}
+
+void FrameFinder::WholeLine(const char* p, const char* end) {
+    // A CR's LF is a line of its own to the cut here, an empty one.
+    const std::size_t text = tail_.Take(std::string_view(p, static_cast<std::size_t>(end - p)), line_.number);
+    Process(p, p + text);
 }
 
 void FrameFinder::Finish() {
-    mark_.Finish([this](const char* begin, const char* end) { Process(begin, end); });
+    mark_.Finish([this](const char* begin, const char* end) { Split(begin, end); });
+    if (!stopped_ && !held_.empty()) WholeLine(held_.data(), held_.data() + held_.size());
+    held_.clear();
+    longLine_ = false;
     if (!stopped_) {
         // The last line, which has no end mark, and the frame at hand.
         if (phase_ == Phase::Stamp) EndStamp(true);
@@ -373,7 +426,10 @@ void FrameFinder::Dispatch(const FrameTrack::Event& event) {
         origin.number = ++framesFound_;
         origin.line = event.where.number;
         if (event.where.hasTime) origin.time = TimeStamp::UtcFromMSecs(event.where.msecs);
-        frames_->Frame({QStringView(event.text.data(), FrameFormat::kLength), origin});
+        std::array<float, FrameFormat::kLength> confidence;
+        const bool sure = tail_.Find(event.where.number, event.text, confidence);
+        frames_->Frame({QStringView(event.text.data(), FrameFormat::kLength), origin,
+                        sure ? std::span<const float>(confidence) : std::span<const float>()});
     } else {
         frames_->Missed(NearMiss{event.kind, event.where.number, event.count, event.field});
     }

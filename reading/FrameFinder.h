@@ -4,6 +4,7 @@
 #include "frame/FrameSink.h"
 #include "frame/NearMiss.h"
 #include "reading/ByteOrderMark.h"
+#include "reading/ConfidenceTail.h"
 #include "reading/FrameTrack.h"
 #include "reading/TimeStamp.h"
 #include "reading/Utf8Decoder.h"
@@ -13,6 +14,7 @@
 #include <QStringView>
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 // The find-anywhere mode: reads a receiver log as CW decoder programs and
@@ -68,6 +70,11 @@
 //   followed by a blank, a line break, the next marker or the end. A field too
 //   wide is counted to the end of its group, past the frame if need be.
 //
+// Confidence: a line of the log written from audio (AudioLog) ends in a tab
+// and one digit per byte of its text; those digits are taken off the line
+// before it is read and give the characters of the frames on it their
+// confidence (ConfidenceTail). Every other line is read whole, as before.
+//
 // Memory stays flat whatever the input: nothing of a line is kept but the first
 // TimeStamp::kMaxLength bytes while a stamp may be there, the 30 characters of
 // the frame at hand or of a line that may be a frame of its own, and up to
@@ -111,6 +118,9 @@ public:
 private:
     enum class Phase { LineStart, Stamp, Text };
 
+    // Cuts the bytes into lines for ConfidenceTail, then Process.
+    void Split(const char* p, const char* end);
+    void WholeLine(const char* p, const char* end);
     void Process(const char* p, const char* end);
     const char* Text(const char* p, const char* end);
     void EndStamp(bool lineEnds);
@@ -149,5 +159,8 @@ private:
     std::size_t peakPending_ = 0;
     qint64 encodingCuts_ = 0;
     std::vector<char> buffer_;
+    ConfidenceTail tail_;
+    std::string held_;       // the line so far, while it has not ended
+    bool longLine_ = false;  // the line so far was read on: too long for digits
     QString error_;
 };

@@ -61,6 +61,12 @@ TEST(AudioLogTest, LineFormat) {
     EXPECT_EQ(AudioLog::Line(kStart, 10079.9996, "  CQ\nDE\r ZORV  "),
               "2026-12-01T00:00:00.000Z CQ DE  ZORV\r\n");
     EXPECT_EQ(AudioLog::Line(kStart, 1, " \t "), "");
+    // The confidence of each byte kept, as a digit of its tenths after a tab,
+    // the blanks round the text dropped with theirs; none where the values do
+    // not match the text byte for byte.
+    const std::vector<float> sure{1.0f, 0.2f, 0.39f, 0.4f, 0.0f, 0.95f, 1.0f};
+    EXPECT_EQ(AudioLog::Line(kStart, 1, " A B C ", sure), "2026-11-30T21:12:01.000Z A B C\t23409\r\n");
+    EXPECT_EQ(AudioLog::Line(kStart, 1, "AB", sure), "2026-11-30T21:12:01.000Z AB\r\n");
     // The log readers take the whole stamp, fraction and zone, and its blank.
     const TimeStamp::Reading stamp = TimeStamp::Read(AudioLog::Line(kStart, 0.001, kFrame), false);
     ASSERT_GE(stamp.form, 0);

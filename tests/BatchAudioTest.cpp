@@ -334,7 +334,9 @@ TEST_P(BatchAudioCutTest, FailedReadingKeepsOnlyTextDecoded) {
         EXPECT_EQ(Entries(dir.path()).size(), 2);
         const QString text =
             QString::fromLatin1(FileBytes(log))
-                .remove(QRegularExpression(QStringLiteral("^\\S+ "), QRegularExpression::MultilineOption));
+                .remove(QRegularExpression(QStringLiteral("^\\S+ "), QRegularExpression::MultilineOption))
+                .remove(
+                    QRegularExpression(QStringLiteral("\t\\d+(?=\r$)"), QRegularExpression::MultilineOption));
         EXPECT_EQ(text, QLatin1String(c.logged));
     }
 }

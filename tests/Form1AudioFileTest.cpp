@@ -75,7 +75,7 @@ TEST_F(Form1AudioFileTest, RecordingDecodesIntoAFreshLogBesideItWithTheFramesTim
     EXPECT_EQ(FileBytes(taken), "my notes\n");
     const QString text = QString::fromLatin1(FileBytes(log));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^2026-11-30T21:12:00\\.\\d{3}Z ZORV 9C C4 50 A3 B2 0000 "
-                                                  "1A2C 80 00 5E 60\r\n$"))
+                                                  "1A2C 80 00 5E 60\t\\d{41}\r\n$"))
                     .match(text)
                     .hasMatch())
         << text.toStdString();

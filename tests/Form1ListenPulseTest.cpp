@@ -62,7 +62,7 @@ TEST(Form1ListenPulseTest, FramePlayedIntoTheSoundServerIsHeardLoggedAndShown) {
     const QString text = QString::fromLatin1(FileBytes(log));
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("(^|\n)\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z ZORV 9C "
-                                          "C4 50 A3 B2 0000 1A2C 80 00 5E 60\r\n"))
+                                          "C4 50 A3 B2 0000 1A2C 80 00 5E 60\t\\d{41}\r\n"))
             .match(text)
             .hasMatch())
         << text.toStdString();

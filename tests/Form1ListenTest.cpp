@@ -27,8 +27,9 @@
 namespace {
 
 constexpr int kWaitMs = 30000;
-const QRegularExpression kFrameLine(QStringLiteral(
-    "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60\r\n$"));
+const QRegularExpression
+    kFrameLine(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z ZORV 9C C4 50 A3 B2 0000 "
+                              "1A2C 80 00 5E 60\t\\d{41}\r\n$"));
 
 class Form1ListenTest : public testing::Test {
 protected:

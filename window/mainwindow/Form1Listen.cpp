@@ -83,10 +83,11 @@ void Form1::MenuToolsListen_Click(bool on) {
         .line =
             [this](const CwDecoder::Line& line) {
                 if (audioView_) audioView_->EndLine();
-                if (listenLog_->AddLine(line.seconds, line.text)) {
+                if (listenLog_->AddLine(line.seconds, line.text, line.confidence)) {
                     // The window reads the line as the log has it, straight
                     // from here rather than back from the file.
-                    const std::string written = AudioLog::Line(listenLog_->Start(), line.seconds, line.text);
+                    const std::string written =
+                        AudioLog::Line(listenLog_->Start(), line.seconds, line.text, line.confidence);
                     if (listenFeed_ && !written.empty())
                         listenFeed_->Bytes(QByteArrayView(written), listenLog_->Lines());
                     return;

@@ -1,0 +1,80 @@
+#include "reading/ConfidenceTail.h"
+
+#include "frame/ConfidenceDigit.h"
+#include "frame/FrameFormat.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "2026-11-30T21:12:03.250Z": the stamp AudioLog writes, digits and all.
+bool IsLogStamp(std::string_view stamp) {
+    static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd.dddZ";
+    if (stamp.size() != kShape.size()) return false;
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+        if (kShape[i] == 'd' ? !IsDigit(stamp[i]) : stamp[i] != kShape[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::size_t ConfidenceTail::Take(std::string_view line, qint64 number) {
+    constexpr std::size_t kStamp = 24;
+    // Most lines of most logs fail the first test: no digit at the end.
+    if (line.size() < kStamp + 4 || line.size() > kMaxLine || !IsDigit(line.back()) || line[kStamp] != ' ')
+        return line.size();
+    const void* tab = ::memrchr(line.data(), '\t', line.size());
+    if (tab == nullptr) return line.size();
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(tab) - line.data());
+    const std::string_view text = line.substr(kStamp + 1, at - kStamp - 1);
+    const std::string_view digits = line.substr(at + 1);
+    if (text.empty() || digits.size() != text.size() || !IsLogStamp(line.substr(0, kStamp)) ||
+        !std::all_of(digits.begin(), digits.end(), IsDigit) ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c < 0x7F; }))
+        return line.size();
+    if (lines_.size() == kKeptLines) lines_.pop_front();
+    lines_.push_back({number, std::string(text), std::string(digits)});
+    return at;
+}
+
+bool ConfidenceTail::Find(qint64 number, const std::array<char16_t, 30>& frame,
+                          std::array<float, 30>& confidence) {
+    const auto first =
+        std::find_if(lines_.begin(), lines_.end(), [number](const Tailed& t) { return t.number == number; });
+    if (first == lines_.end()) return false;
+    // Each place on the marker's line where the frame may start, in order:
+    // two frames alike on one line take their own characters.
+    for (std::size_t start = first->searchFrom; start < first->text.size(); ++start) {
+        std::size_t matched = 0;
+        auto line = first;
+        std::size_t i = start;
+        while (matched < frame.size()) {
+            if (i == line->text.size()) {
+                // On to the next line, if it has digits too.
+                const auto next = line + 1;
+                if (next == lines_.end() || next->number != line->number + 1) break;
+                line = next;
+                i = 0;
+                continue;
+            }
+            const char c = line->text[i];
+            if (c == ' ') {
+                if (matched == 0) break;  // a frame starts at a character
+                ++i;
+                continue;
+            }
+            if (FrameFormat::UpperAscii(static_cast<unsigned char>(c)) != frame[matched]) break;
+            confidence[matched++] = ConfidenceDigit::Value(line->digits[i]);
+            ++i;
+        }
+        if (matched == frame.size()) {
+            first->searchFrom = start + 1;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QtGlobal>
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+
+// The confidence digits at the end of the lines of a log written from audio
+// (AudioLog): the line's stamp as that log writes it (24 characters, ISO 8601
+// with milliseconds and "Z"), a blank, the text, a tab and one digit per byte
+// of the text. FrameFinder hands it every whole line: it takes the digits off
+// a line of that form, so that they are never read as text, and keeps the
+// last lines' text and digits, so that a frame found on them gets each of its
+// characters' confidence. Any other line, and a line whose digits do not
+// match its text byte for byte, is read whole as before.
+class ConfidenceTail {
+public:
+    // A line longer than this is read whole: it is no line of that log, and
+    // what is kept stays bounded.
+    static constexpr std::size_t kMaxLine = 1 << 14;
+    // Lines with digits kept: a frame's 30 characters seldom span more.
+    static constexpr std::size_t kKeptLines = 8;
+
+    void Reset() { lines_.clear(); }
+    // `line` (without its line end) is line `number` of the log. Returns the
+    // length of its text: all of it, or what stands before the tab.
+    std::size_t Take(std::string_view line, qint64 number);
+    // The confidence of the 30 characters of `frame`, whose marker stands on
+    // line `number`, from the digits of that line and the lines right after
+    // it. False where those lines have none, or do not hold the frame's
+    // characters in that order.
+    bool Find(qint64 number, const std::array<char16_t, 30>& frame, std::array<float, 30>& confidence);
+
+private:
+    struct Tailed {
+        qint64 number = 0;
+        std::string text;
+        std::string digits;
+        std::size_t searchFrom = 0;  // where the next frame on the line may start
+    };
+    std::deque<Tailed> lines_;
+};

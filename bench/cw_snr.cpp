@@ -17,12 +17,25 @@
 // +-50 Hz/s and turning every 4 s, on top of --drift; --second-offset 150
 // --second-db -3 another station keying a call 150 Hz above the beacon and
 // 3 dB weaker. The header line names the conditions asked for.
+//
+// The decoded lines also take the road of a recording's frames: written as
+// the log beside the recording (AudioLog, with each character's confidence),
+// read back by the find-anywhere reading, and judged by DoubtfulFields. The
+// last columns give, of the frames that reading hands over, those with a
+// wrong character and the share of them marked doubtful, and the share of the
+// right ones marked.
 #include "audio/CwDecoder.h"
 #include "bench/CwConditions.h"
 #include "bench/CwScore.h"
+#include "frame/DoubtfulFields.h"
+#include "frame/FrameSink.h"
+#include "output/AudioLog.h"
+#include "reading/FrameFinder.h"
 #include "testkit/BeaconPass.h"
 #include "testkit/CwKeyer.h"
 
+#include <QDateTime>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -44,9 +57,50 @@ struct Options {
     CwConditions conditions;
 };
 
+// Of the frames read back from a recording's log: the right ones and the
+// ones with a wrong character, and how many of each are marked doubtful.
+struct DoubtCount {
+    int right = 0, rightMarked = 0, wrong = 0, wrongMarked = 0;
+};
+
+class DoubtJudge : public FrameSink {
+public:
+    DoubtJudge(const std::vector<std::string>& keyed, DoubtCount& count) : count_(count) {
+        for (std::string frame : keyed) {
+            std::erase(frame, ' ');
+            keyed_.push_back(QString::fromStdString(frame));
+        }
+    }
+    void Frame(const FrameRecord& frame) override {
+        const bool right = std::find(keyed_.begin(), keyed_.end(), frame.text) != keyed_.end();
+        const bool marked = DoubtfulFields::Mask(frame.confidence) != 0;
+        (right ? count_.right : count_.wrong) += 1;
+        (right ? count_.rightMarked : count_.wrongMarked) += marked;
+    }
+    void Missed(const NearMiss&) override {}
+
+private:
+    std::vector<QString> keyed_;
+    DoubtCount& count_;
+};
+
+// The decoded lines as the recording's log, read back with their confidence.
+void JudgeDoubt(const std::vector<CwDecoder::Line>& lines, const std::vector<std::string>& keyed,
+                DoubtCount& count) {
+    const QDateTime start(QDate(2026, 12, 1), QTime(12, 0), Qt::UTC);
+    std::string log;
+    for (const CwDecoder::Line& line : lines)
+        log += AudioLog::Line(start, line.seconds, line.text, line.confidence);
+    DoubtJudge judge(keyed, count);
+    FrameFinder finder;
+    finder.Begin(judge);
+    finder.Feed(log.data(), static_cast<qsizetype>(log.size()));
+    finder.Finish();
+}
+
 // One recording, generated and decoded a block at a time.
 void Run(const Options& options, double snrDb, int seed, std::vector<std::string>& keyed,
-         std::vector<std::string>& lines) {
+         std::vector<CwDecoder::Line>& lines) {
     CwKeyer::Settings settings;
     settings.sampleRate = options.rate;
     settings.wpm = options.wpm;
@@ -64,7 +118,7 @@ void Run(const Options& options, double snrDb, int seed, std::vector<std::string
     keyer.Pause(1.0);
     CwDecoder decoder(options.rate);
     CwDecoder::Handlers handlers;
-    handlers.line = [&](const CwDecoder::Line& line) { lines.push_back(line.text); };
+    handlers.line = [&](const CwDecoder::Line& line) { lines.push_back(line); };
     decoder.Begin(handlers);
     std::vector<float> block(4096);
     int framesQueued = 0;
@@ -121,6 +175,7 @@ int main(int argc, char** argv) {
     std::vector<double> snrs;
     for (double snr = options.from; snr >= options.to - 1e-9; snr -= options.step) snrs.push_back(snr);
     std::vector<CwScore> scores(snrs.size());
+    std::vector<DoubtCount> doubts(snrs.size());
     std::mutex mutex;
     std::atomic<std::size_t> nextTask{0};
     const std::size_t tasks = snrs.size() * static_cast<std::size_t>(options.seeds);
@@ -128,10 +183,20 @@ int main(int argc, char** argv) {
         for (std::size_t task; (task = nextTask++) < tasks;) {
             const std::size_t at = task / options.seeds;
             const int seed = static_cast<int>(task % options.seeds) + 1;
-            std::vector<std::string> keyed, lines;
-            Run(options, snrs[at], seed, keyed, lines);
+            std::vector<std::string> keyed;
+            std::vector<CwDecoder::Line> decoded;
+            Run(options, snrs[at], seed, keyed, decoded);
+            DoubtCount doubt;
+            JudgeDoubt(decoded, keyed, doubt);
+            std::vector<std::string> lines;
+            for (const CwDecoder::Line& line : decoded) lines.push_back(line.text);
             std::lock_guard<std::mutex> lock(mutex);
             scores[at].AddRecording(keyed, lines);
+            DoubtCount& sum = doubts[at];
+            sum.right += doubt.right;
+            sum.rightMarked += doubt.rightMarked;
+            sum.wrong += doubt.wrong;
+            sum.wrongMarked += doubt.wrongMarked;
             if (options.verbose) {
                 std::printf("%+.0f dB seed %d\n", snrs[at], seed);
                 for (const auto& k : keyed) std::printf("  keyed   %s\n", k.c_str());
@@ -149,10 +214,13 @@ int main(int argc, char** argv) {
     std::printf("%d WPM, drift %g Hz/s, unevenness %g, %d seeds x %d frames, %d Hz%s%s\n",
                 static_cast<int>(options.wpm), options.drift, options.uneven, options.seeds, options.frames,
                 options.rate, conditions.empty() ? "" : ", ", conditions.c_str());
-    std::printf("  SNR dB   CER %%   frames whole %%\n");
+    std::printf("  SNR dB   CER %%   frames whole %%   wrong frames   marked %%   right marked %%\n");
+    auto share = [](int part, int all) { return all == 0 ? 0.0 : 100.0 * part / all; };
     for (std::size_t i = 0; i < snrs.size(); ++i)
-        std::printf("  %+6.1f  %6.2f  %6.1f\n", snrs[i], 100 * scores[i].CharacterErrorRate(),
-                    100 * scores[i].FramesWhole());
+        std::printf("  %+6.1f  %6.2f  %6.1f           %6d     %6.1f   %6.1f\n", snrs[i],
+                    100 * scores[i].CharacterErrorRate(), 100 * scores[i].FramesWhole(), doubts[i].wrong,
+                    share(doubts[i].wrongMarked, doubts[i].wrong),
+                    share(doubts[i].rightMarked, doubts[i].right));
     // The lowest ratio down to which the error rate stays at or below 1%.
     std::size_t last = 0;
     while (last < snrs.size() && scores[last].CharacterErrorRate() <= 0.01) ++last;

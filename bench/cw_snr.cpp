@@ -23,7 +23,8 @@
 // read back by the find-anywhere reading, and judged by DoubtfulFields. The
 // last columns give, of the frames that reading hands over, those with a
 // wrong character and the share of them marked doubtful, and the share of the
-// right ones marked.
+// right ones marked. --verbose prints each recording's keyed frames and
+// decoded lines, the lines as the log has them, confidence digits and all.
 #include "audio/CwDecoder.h"
 #include "bench/CwConditions.h"
 #include "bench/CwScore.h"
@@ -200,7 +201,12 @@ int main(int argc, char** argv) {
             if (options.verbose) {
                 std::printf("%+.0f dB seed %d\n", snrs[at], seed);
                 for (const auto& k : keyed) std::printf("  keyed   %s\n", k.c_str());
-                for (const auto& l : lines) std::printf("  decoded %s\n", l.c_str());
+                // As the log has them: the text, then its confidence digits.
+                for (const CwDecoder::Line& line : decoded) {
+                    std::string logged = AudioLog::Line({}, line.seconds, line.text, line.confidence);
+                    logged.erase(0, logged.find(' ') + 1);
+                    std::printf("  decoded %s", logged.c_str());
+                }
             }
         }
     };

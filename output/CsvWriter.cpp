@@ -75,15 +75,8 @@ CsvWriter::CsvWriter() {
     }
     // Each channel's column is filled from the frame field that decodes into
     // the channel's record member.
-    for (std::size_t c = 0; c < ChannelTable::kChannels.size(); ++c) {
-        const ChannelTable::Channel& channel = ChannelTable::kChannels[c];
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            if ((channel.number && fields[f].number == channel.number) ||
-                (channel.text && fields[f].text == channel.text)) {
-                channelField_[c] = f;
-            }
-        }
-    }
+    for (int c = 0; c < ChannelTable::kCount; ++c)
+        channelField_[static_cast<std::size_t>(c)] = ChannelTable::Field(c);
     // The status items in runs whose masks lie in one byte of the word. Each
     // run's cells for every value of its byte come from StatusTexts itself,
     // given the four-digit text of a word with just that byte set, so the

@@ -1,6 +1,7 @@
 #include "output/CsvWriter.h"
 
 #include "frame/ChannelTable.h"
+#include "frame/DoubtfulFields.h"
 #include "frame/FrameFormat.h"
 #include "frame/HexValue.h"
 #include "frame/StatusTexts.h"
@@ -139,18 +140,26 @@ std::string CsvWriter::Header() {
     return line;
 }
 
-std::string CsvWriter::OriginHeader() {
+std::string CsvWriter::OriginHeader(bool doubtful) {
     std::string line(kTimeColumn);
     line += ',';
     line += kLineColumn;
     line += ',';
+    if (doubtful) {
+        line += kDoubtfulColumn;
+        line += ',';
+    }
     return line + Header();
 }
 
-std::string CsvWriter::ArchiveHeader(bool merged) {
+std::string CsvWriter::ArchiveHeader(bool merged, bool doubtful) {
     std::string line;
     for (const std::string_view column : {kTimeColumn, kStationColumn, kSourceColumn, kLineColumn}) {
         line += column;
+        line += ',';
+    }
+    if (doubtful) {
+        line += kDoubtfulColumn;
         line += ',';
     }
     if (merged) {
@@ -186,13 +195,17 @@ void AppendNumberCell(std::string& row, std::uint64_t number) {
 
 }  // namespace
 
-void CsvWriter::AppendArchiveCells(std::string& row, const FrameRecord& frame, bool merged) {
+void CsvWriter::AppendArchiveCells(std::string& row, const FrameRecord& frame, bool merged, bool doubtful) {
     char time[kMaxUtcTimeText];
     row.append(time, UtcTimeText(frame.origin.time, time));
     row += ',';
     AppendTextCell(row, frame.station);
     AppendTextCell(row, frame.source);
     AppendNumberCell(row, static_cast<std::uint64_t>(frame.origin.line));
+    if (doubtful) {
+        char cell[kMaxDoubtful];
+        row.append(cell, AppendDoubtful(cell, frame.confidence));
+    }
     if (merged) {
         AppendNumberCell(row, static_cast<std::uint64_t>(frame.copies));
         AppendTextCell(row, frame.disputedFields);
@@ -206,6 +219,14 @@ char* CsvWriter::AppendOrigin(char* out, const FrameOrigin& origin) {
     row.PutNumber(static_cast<std::uint64_t>(origin.line));
     row.Put(',');
     return row.End();
+}
+
+char* CsvWriter::AppendDoubtful(char* out, std::span<const float> confidence) {
+    static_assert(DoubtfulFields::kMaxText + 1 <= kMaxDoubtful);
+    // Field numbers and blanks: nothing to quote.
+    out = DoubtfulFields::WriteText(DoubtfulFields::Mask(confidence), out);
+    *out++ = ',';
+    return out;
 }
 
 void CsvWriter::Split(QStringView frameLine, Groups& groups) const {

@@ -204,6 +204,17 @@ QString AudioConflict(const BatchOptions& options, bool haveFile, bool haveChann
     return {};
 }
 
+// What is wrong with --doubtful-fields with the rest; empty when nothing is.
+QString DoubtConflict(const BatchOptions& options) {
+    if (!options.doubtfulFields) return {};
+    if (options.format->name == "report")
+        return QStringLiteral("--doubtful-fields adds a column, and --report has none");
+    if (!options.anywhere && !options.follow && options.audio.isEmpty() && options.fromArchive.isEmpty())
+        return QStringLiteral("--doubtful-fields goes with --anywhere, --follow, --audio or --from-archive, "
+                              "whose rows have a line for it to follow");
+    return {};
+}
+
 // What is wrong with the combination of --archive, --from-archive and its
 // filters with the rest; empty when nothing is.
 QString ArchiveConflict(const BatchOptions& options, bool haveFile) {
@@ -235,7 +246,8 @@ const char* BatchOptions::Usage() {
            "       and with it --share [URL] [--dry-run] [--latitude DEG] [--longitude DEG] [--norad N]\n"
            "       zorv1-decode --from-archive TARGET [--since TIME] [--until TIME] [--station CALL] "
            "[--merge]\n"
-           "                    [--csv | --json | --report | --xlsx OUT]";
+           "                    [--csv | --json | --report | --xlsx OUT]\n"
+           "       --doubtful-fields with --anywhere, --follow or --from-archive";
 }
 
 BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
@@ -266,6 +278,8 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
             options.follow = true;
         } else if (!onlyFiles && arg == u"--merge") {
             options.merge = true;
+        } else if (!onlyFiles && arg == u"--doubtful-fields") {
+            options.doubtfulFields = true;
         } else if (const OutputFormat* format = StreamFormat(arg); !onlyFiles && format) {
             if (!takeOutput(arg)) return options;
             options.format = format;
@@ -318,6 +332,8 @@ BatchOptions BatchOptions::Parse(const QStringList& args, QString& error) {
         error = QStringLiteral("--share needs --archive: the frames to share wait in the archive's queue");
     } else if (options.merge && options.fromArchive.isEmpty()) {
         error = QStringLiteral("--merge goes with --from-archive");
+    } else if (const QString doubtConflict = DoubtConflict(options); !doubtConflict.isEmpty()) {
+        error = doubtConflict;
     } else if (const QString shareConflict = ShareConflict(options); !shareConflict.isEmpty()) {
         error = shareConflict;
     } else if (!options.outputFile.isEmpty() && options.follow) {

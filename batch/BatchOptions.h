@@ -19,6 +19,7 @@
 //   --share [URL] [--dry-run] [--latitude DEG] [--longitude DEG] [--norad N]
 //   zorv1-decode --from-archive TARGET [--since TIME] [--until TIME] [--station CALL] [--merge]
 //                [--csv | --json | --report | --xlsx OUT]
+// and --doubtful-fields with any form whose rows are led by time and line.
 struct BatchOptions : RoadOptions {
     // The output format (a row of OutputFormats): CSV unless a switch names
     // another.
@@ -51,6 +52,9 @@ struct BatchOptions : RoadOptions {
     // With fromArchive: one row per transmission, merged from its copies
     // (FrameMerge).
     bool merge = false;
+    // --doubtful-fields: rows led by time and line (--anywhere, --follow,
+    // --from-archive) gain doubtful_fields after line. --audio has it always.
+    bool doubtfulFields = false;
     // Sharing with the telemetry network (--share [URL]): after the run, the
     // frames the archive queued are sent. The settings given here go before
     // those of the station file.

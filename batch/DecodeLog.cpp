@@ -114,6 +114,8 @@ int DecodeLog(const BatchOptions& options) {
 
     FrameOutput::Choice choice;
     choice.origins = options.anywhere;
+    // A recording's reading says how sure it was of each character.
+    choice.doubtful = options.doubtfulFields || !options.audio.isEmpty();
     choice.decimalSeparator = NumberText::UserDecimalSeparator();
     const std::unique_ptr<FrameOutput> output =
         toFile ? format.toFile(options.outputFile, choice) : format.toStream(out, choice);

@@ -87,6 +87,7 @@ int FollowLog(const BatchOptions& options) {
     // out with the first rows, or alone once the log is open.
     FrameOutput::Choice choice;
     choice.origins = true;
+    choice.doubtful = options.doubtfulFields;
     choice.decimalSeparator = NumberText::UserDecimalSeparator();
     const std::unique_ptr<FrameOutput> output = options.format->toStream(out, choice);
     FollowSink sink(*output, out, options.file, archive, [&] { finish(1); });

@@ -21,11 +21,12 @@ constexpr std::size_t kFlushSize = 1 << 17;
 // How stored frames are written: every row led by its time and line, as a
 // followed log's. The one place the outputs are told that the frames come
 // from the archive.
-FrameOutput::Choice ArchiveOutputChoice(bool merged) {
+FrameOutput::Choice ArchiveOutputChoice(const BatchOptions& options) {
     FrameOutput::Choice choice;
     choice.origins = true;
     choice.archive = true;
-    choice.merged = merged;
+    choice.merged = options.merge;
+    choice.doubtful = options.doubtfulFields;
     choice.decimalSeparator = NumberText::UserDecimalSeparator();
     return choice;
 }
@@ -52,7 +53,7 @@ int FromArchive(const BatchOptions& options) {
         CatchEndSignals();
     }
     ByteOutput out(STDOUT_FILENO, kFlushSize);
-    const FrameOutput::Choice choice = ArchiveOutputChoice(options.merge);
+    const FrameOutput::Choice choice = ArchiveOutputChoice(options);
     const std::unique_ptr<FrameOutput> output =
         toFile ? format.toFile(options.outputFile, choice) : format.toStream(out, choice);
     Archive::Query query;

@@ -1,6 +1,17 @@
 #include "frame/ChannelTable.h"
 
+#include "frame/FrameFormat.h"
 #include "platform/NumberText.h"
+
+#include <stdexcept>
+
+std::size_t ChannelTable::Field(int channel) {
+    const Channel& c = kChannels.at(static_cast<std::size_t>(channel));
+    const auto fields = FrameFormat::Fields();
+    for (std::size_t f = 0; f < fields.size(); ++f)
+        if ((c.number && fields[f].number == c.number) || (c.text && fields[f].text == c.text)) return f;
+    throw std::logic_error("ChannelTable: a channel without its frame field");
+}
 
 QString ChannelText(const tBeacon& beacon, int channel, QChar decimalSeparator) {
     if (channel < 0 || channel >= ChannelTable::kCount) return {};

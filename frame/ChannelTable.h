@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 // The eleven telemetry channels in display order. The index is shared by the
@@ -56,6 +57,10 @@ inline constexpr std::array<Channel, kCount> kChannels{{
     {u"Temp EPS Circuit", u"C", &tBeacon::TempEps, nullptr, Form::Fixed2, "temp_eps_c", Plot::Number},
     {u"COMM Temp", u"C", &tBeacon::TempComm, nullptr, Form::Fixed2, "temp_comm_c", Plot::Number},
 }};
+
+// The frame field (an index into FrameFormat::Fields()) that decodes into
+// the record member of channel `channel` (0 to 10).
+std::size_t Field(int channel);
 
 }  // namespace ChannelTable
 

@@ -9,5 +9,7 @@ LineKind DecodeLine(Module1& store, QStringView line) {
     if (store.BeaconCount >= Module1::kCapacity) return LineKind::PassedOver;
     ++store.BeaconCount;
     store.Beacon(store.BeaconCount) = FrameFormat::Decode(store.CurrentLine);
+    // A line alone tells nothing of how sure its reading was.
+    store.SetConfidence(store.BeaconCount, {});
     return LineKind::Stored;
 }

@@ -1,6 +1,9 @@
 #include "frame/DoubtfulFields.h"
 
+#include "frame/ChannelTable.h"
 #include "frame/FrameFormat.h"
+
+#include <charconv>
 
 namespace DoubtfulFields {
 
@@ -18,13 +21,31 @@ unsigned Mask(std::span<const float> confidence) {
 }
 
 QString Text(unsigned mask) {
-    QString text;
-    for (int n = 1; n < 32; ++n) {
+    char text[kMaxText];
+    return QString::fromLatin1(text, WriteText(mask, text) - text);
+}
+
+char* WriteText(unsigned mask, char* out) {
+    const char* start = out;
+    // Only the eleven fields have a bit: a mask is Mask's.
+    for (std::size_t n = 1; n < FrameFormat::Fields().size(); ++n) {
         if (!(mask & (1u << n))) continue;
-        if (!text.isEmpty()) text += u' ';
-        text += QString::number(n);
+        if (out != start) *out++ = ' ';
+        out = std::to_chars(out, out + 2, n).ptr;
     }
-    return text;
+    return out;
+}
+
+bool OfChannel(unsigned mask, int channel) {
+    if (channel < 0 || channel >= ChannelTable::kCount) return false;
+    return (mask >> ChannelTable::Field(channel)) & 1u;
+}
+
+bool OfStatus(unsigned mask) {
+    const std::span<const FrameFormat::Field> fields = FrameFormat::Fields();
+    for (std::size_t n = 1; n < fields.size(); ++n)
+        if (fields[n].text == &tBeacon::StatusWord) return (mask >> n) & 1u;
+    return false;
 }
 
 }  // namespace DoubtfulFields

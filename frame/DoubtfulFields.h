@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <span>
 
 // Which fields of a frame its reading is in doubt about. A reading from audio
@@ -24,5 +25,18 @@ unsigned Mask(std::span<const float> confidence);
 // The field numbers of `mask`, ascending, separated by blanks ("3 7"); ""
 // for none.
 QString Text(unsigned mask);
+
+// The most bytes WriteText writes: every field, "1 2 3 4 5 6 7 8 9 10 11".
+inline constexpr std::size_t kMaxText = 24;
+// Writes Text(mask) as ASCII at `out` (at most kMaxText bytes) and returns
+// its end: the outputs write it straight into their rows.
+char* WriteText(unsigned mask, char* out);
+
+// Whether the field that fills channel `channel` of the channel table (0 to
+// 10) is in doubt.
+bool OfChannel(unsigned mask, int channel);
+// Whether the status word's field is in doubt: every status text is read
+// from it.
+bool OfStatus(unsigned mask);
 
 }  // namespace DoubtfulFields

@@ -1,6 +1,7 @@
 #include "output/CsvWriter.h"
 
 #include "frame/ChannelTable.h"
+#include "frame/DoubtfulFields.h"
 #include "frame/FrameFormat.h"
 #include "frame/HexValue.h"
 #include "frame/StatusTexts.h"
@@ -75,15 +76,8 @@ CsvWriter::CsvWriter() {
     }
     // Each channel's column is filled from the frame field that decodes into
     // the channel's record member.
-    for (std::size_t c = 0; c < ChannelTable::kChannels.size(); ++c) {
-        const ChannelTable::Channel& channel = ChannelTable::kChannels[c];
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            if ((channel.number && fields[f].number == channel.number) ||
-                (channel.text && fields[f].text == channel.text)) {
-                channelField_[c] = f;
-            }
-        }
-    }
+    for (int c = 0; c < ChannelTable::kCount; ++c)
+        channelField_[static_cast<std::size_t>(c)] = ChannelTable::Field(c);
     // The status items in runs whose masks lie in one byte of the word. Each
     // run's cells for every value of its byte come from StatusTexts itself,
     // given the four-digit text of a word with just that byte set, so the
@@ -146,18 +140,26 @@ std::string CsvWriter::Header() {
     return line;
 }
 
-std::string CsvWriter::OriginHeader() {
+std::string CsvWriter::OriginHeader(bool doubtful) {
     std::string line(kTimeColumn);
     line += ',';
     line += kLineColumn;
     line += ',';
+    if (doubtful) {
+        line += kDoubtfulColumn;
+        line += ',';
+    }
     return line + Header();
 }
 
-std::string CsvWriter::ArchiveHeader(bool merged) {
+std::string CsvWriter::ArchiveHeader(bool merged, bool doubtful) {
     std::string line;
     for (const std::string_view column : {kTimeColumn, kStationColumn, kSourceColumn, kLineColumn}) {
         line += column;
+        line += ',';
+    }
+    if (doubtful) {
+        line += kDoubtfulColumn;
         line += ',';
     }
     if (merged) {
@@ -193,13 +195,17 @@ void AppendNumberCell(std::string& row, std::uint64_t number) {
 
 }  // namespace
 
-void CsvWriter::AppendArchiveCells(std::string& row, const FrameRecord& frame, bool merged) {
+void CsvWriter::AppendArchiveCells(std::string& row, const FrameRecord& frame, bool merged, bool doubtful) {
     char time[kMaxUtcTimeText];
     row.append(time, UtcTimeText(frame.origin.time, time));
     row += ',';
     AppendTextCell(row, frame.station);
     AppendTextCell(row, frame.source);
     AppendNumberCell(row, static_cast<std::uint64_t>(frame.origin.line));
+    if (doubtful) {
+        char cell[kMaxDoubtful];
+        row.append(cell, AppendDoubtful(cell, frame.confidence));
+    }
     if (merged) {
         AppendNumberCell(row, static_cast<std::uint64_t>(frame.copies));
         AppendTextCell(row, frame.disputedFields);
@@ -213,6 +219,14 @@ char* CsvWriter::AppendOrigin(char* out, const FrameOrigin& origin) {
     row.PutNumber(static_cast<std::uint64_t>(origin.line));
     row.Put(',');
     return row.End();
+}
+
+char* CsvWriter::AppendDoubtful(char* out, std::span<const float> confidence) {
+    static_assert(DoubtfulFields::kMaxText + 1 <= kMaxDoubtful);
+    // Field numbers and blanks: nothing to quote.
+    out = DoubtfulFields::WriteText(DoubtfulFields::Mask(confidence), out);
+    *out++ = ',';
+    return out;
 }
 
 void CsvWriter::Split(QStringView frameLine, Groups& groups) const {

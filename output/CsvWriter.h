@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,38 +36,49 @@ public:
     static constexpr std::size_t kMaxRow = 2048;
     // Room AppendOrigin needs: a time, a line number and two commas.
     static constexpr std::size_t kMaxOrigin = 64;
+    // Room AppendDoubtful needs: every field's number and a comma.
+    static constexpr std::size_t kMaxDoubtful = 32;
 
     // The columns the tables do not name: the frame number first, the frame
     // text last, and in the find-anywhere mode the time and line of the
     // frame's origin before all others; frames read from the station archive
     // have the station and source between time and line, and readings merged
-    // from copies their count and disputed fields after line. (The JSON and
-    // workbook writers use the same names.)
+    // from copies their count and disputed fields after line. Where asked,
+    // the fields in doubt come right after line, before the copies. (The JSON
+    // and workbook writers use the same names.)
     static constexpr std::string_view kTimeColumn = "time_utc";
     static constexpr std::string_view kStationColumn = "station";
     static constexpr std::string_view kSourceColumn = "source";
     static constexpr std::string_view kLineColumn = "line";
     static constexpr std::string_view kCopiesColumn = "copies";
     static constexpr std::string_view kDisputedColumn = "disputed_fields";
+    static constexpr std::string_view kDoubtfulColumn = "doubtful_fields";
     static constexpr std::string_view kFrameColumn = "frame";
     static constexpr std::string_view kFrameTextColumn = "frame_text";
 
     CsvWriter();
 
     static std::string Header();
-    // The find-anywhere mode's header: time_utc and line, then Header().
-    static std::string OriginHeader();
+    // The find-anywhere mode's header: time_utc and line, with `doubtful`
+    // doubtful_fields, then Header().
+    static std::string OriginHeader(bool doubtful = false);
     // Writes the cells "time_utc,line," of `origin` at `out` (the time empty
     // where the log gives none) and returns their end; AppendRow follows them.
     static char* AppendOrigin(char* out, const FrameOrigin& origin);
+    // Writes the cell of the fields in doubt by `confidence` (DoubtfulFields:
+    // "3 7", empty for none) and its comma at `out` and returns their end.
+    static char* AppendDoubtful(char* out, std::span<const float> confidence);
     // The header of frames read from the station archive: time_utc, station,
-    // source, line, with `merged` copies and disputed_fields, then Header().
-    static std::string ArchiveHeader(bool merged);
+    // source, line, with `doubtful` doubtful_fields, with `merged` copies and
+    // disputed_fields, then Header().
+    static std::string ArchiveHeader(bool merged, bool doubtful = false);
     // Appends the cells ArchiveHeader names before Header()'s of `frame`, each
     // followed by a comma: the time empty where unknown, station and source
     // quoted where they need it (a path may hold a comma or a quote), with
-    // `merged` its copies and disputed fields. AppendRow follows them.
-    static void AppendArchiveCells(std::string& row, const FrameRecord& frame, bool merged);
+    // `doubtful` its fields in doubt, with `merged` its copies and disputed
+    // fields. AppendRow follows them.
+    static void AppendArchiveCells(std::string& row, const FrameRecord& frame, bool merged,
+                                   bool doubtful = false);
     // Writes the row of `frameLine`, a normalised frame line (30 characters,
     // "ZORV" first), at `out` and returns its end.
     char* AppendRow(char* out, std::uint64_t frameNumber, QStringView frameLine);

@@ -23,6 +23,10 @@ public:
         // With `archive`, readings merged from copies (FrameMerge): copies
         // and disputed_fields follow line.
         bool merged = false;
+        // Rows led by time and line (`origins` or `archive`) have
+        // doubtful_fields right after line: the fields the reading was in
+        // doubt about (DoubtfulFields), from each frame's confidence.
+        bool doubtful = false;
     };
 
     // Writes what is still held and ends the output. Returns "" or why it

@@ -6,7 +6,8 @@
 
 // JSON Lines: one object per frame (JsonWriter), always with time_utc and
 // line; frames read from the station archive also with station and source
-// (and copies and disputed_fields where merged).
+// (and copies and disputed_fields where merged). Where the choice asks, with
+// origins or from the archive, doubtful_fields follows line.
 class JsonOutput : public TextOutput {
 public:
     JsonOutput(ByteOutput& out, const Choice& choice);
@@ -16,6 +17,7 @@ public:
 private:
     bool archive_;
     bool merged_;
+    bool doubtful_;
     // An archive object: its station and source have no bound, so it is made
     // here and goes out whole.
     std::string object_;

@@ -1,6 +1,7 @@
 #include "output/JsonWriter.h"
 
 #include "frame/ChannelTable.h"
+#include "frame/DoubtfulFields.h"
 #include "frame/FrameFormat.h"
 #include "frame/StatusTexts.h"
 #include "output/CsvWriter.h"
@@ -75,6 +76,14 @@ char* PutText(char* out, std::string_view name, const QByteArray& utf8) {
                      std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
+// "doubtful_fields": the fields of `mask` as a string ("3 7", "" for none).
+char* PutDoubtful(char* out, unsigned mask) {
+    char text[DoubtfulFields::kMaxText];
+    return PutString(
+        PutName(out, CsvWriter::kDoubtfulColumn),
+        std::string_view(text, static_cast<std::size_t>(DoubtfulFields::WriteText(mask, text) - text)));
+}
+
 // The members from "frame" on and the object's end.
 char* PutFrame(char* out, std::uint64_t frameNumber, QStringView frameLine) {
     const tBeacon beacon = FrameFormat::Decode(frameLine);
@@ -105,14 +114,15 @@ char* PutFrame(char* out, std::uint64_t frameNumber, QStringView frameLine) {
 }  // namespace
 
 char* JsonWriter::AppendObject(char* out, std::uint64_t frameNumber, QStringView frameLine, qint64 line,
-                               const QDateTime& time) {
+                               const QDateTime& time, std::optional<unsigned> doubtful) {
     *out++ = '{';
     out = PutTime(out, time);
     out = PutNumber(out, CsvWriter::kLineColumn, static_cast<std::uint64_t>(line));
+    if (doubtful) out = PutDoubtful(out, *doubtful);
     return PutFrame(out, frameNumber, frameLine);
 }
 
-void JsonWriter::AppendArchiveObject(std::string& out, const FrameRecord& frame, bool merged) {
+void JsonWriter::AppendArchiveObject(std::string& out, const FrameRecord& frame, bool merged, bool doubtful) {
     const QByteArray station = frame.station.toUtf8();
     const QByteArray source = frame.source.toUtf8();
     const QByteArray disputed = merged ? frame.disputedFields.toUtf8() : QByteArray();
@@ -127,6 +137,7 @@ void JsonWriter::AppendArchiveObject(std::string& out, const FrameRecord& frame,
     end = PutText(end, CsvWriter::kStationColumn, station);
     end = PutText(end, CsvWriter::kSourceColumn, source);
     end = PutNumber(end, CsvWriter::kLineColumn, static_cast<std::uint64_t>(frame.origin.line));
+    if (doubtful) end = PutDoubtful(end, DoubtfulFields::Mask(frame.confidence));
     if (merged) {
         end = PutNumber(end, CsvWriter::kCopiesColumn, static_cast<std::uint64_t>(frame.copies));
         end = PutText(end, CsvWriter::kDisputedColumn, disputed);

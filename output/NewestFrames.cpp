@@ -13,12 +13,14 @@ void NewestFrames::Restart() {
     restart_ = true;
 }
 
-void NewestFrames::Append(QStringView frameLine, const FrameOrigin& origin) {
+void NewestFrames::Append(QStringView frameLine, const FrameOrigin& origin,
+                          std::span<const float> confidence) {
     int at = (first_ + count_) % kCapacity;
     if (count_ == kCapacity) first_ = (first_ + 1) % kCapacity;  // the oldest gathered would drop anyway
     else ++count_;
     beacons_[static_cast<std::size_t>(at)] = FrameFormat::Decode(frameLine);
     origins_[static_cast<std::size_t>(at)] = origin;
+    confidence_[static_cast<std::size_t>(at)].assign(confidence.begin(), confidence.end());
 }
 
 NewestFrames::Change NewestFrames::Commit(Module1& store) {
@@ -34,12 +36,14 @@ NewestFrames::Change NewestFrames::Commit(Module1& store) {
         if (from == slot) continue;
         store.Beacon(slot) = std::move(store.Beacon(from));
         store.Origin(slot) = store.Origin(from);
+        store.SetConfidence(slot, store.Confidence(from));
     }
     // ...and the gathered ones follow them.
     for (int i = 0; i < count_; ++i) {
         const auto at = static_cast<std::size_t>((first_ + i) % kCapacity);
         store.Beacon(kept + 1 + i) = std::move(beacons_[at]);
         store.Origin(kept + 1 + i) = origins_[at];
+        store.SetConfidence(kept + 1 + i, confidence_[at]);
     }
     store.BeaconCount = static_cast<std::int16_t>(kept + count_);
     store.HasOrigins = true;

@@ -5,6 +5,8 @@
 
 #include <QStringView>
 #include <array>
+#include <span>
+#include <vector>
 
 class Module1;
 
@@ -27,10 +29,12 @@ public:
     // The log is read from its start again: the next Commit replaces every
     // frame of the store, and what was gathered is forgotten.
     void Restart();
-    // Decodes a frame line (normalised, 30 characters) and keeps it for the next Commit.
-    void Append(QStringView frameLine, const FrameOrigin& origin);
+    // Decodes a frame line (normalised, 30 characters) and keeps it for the
+    // next Commit, with its confidence where the reading has one.
+    void Append(QStringView frameLine, const FrameOrigin& origin, std::span<const float> confidence = {});
     // Puts the gathered frames into the store after its frames, keeping the
-    // newest Module1::kCapacity of all, with their origins; sets HasOrigins.
+    // newest Module1::kCapacity of all, with their origins and confidence;
+    // sets HasOrigins.
     Change Commit(Module1& store);
 
 private:
@@ -39,6 +43,7 @@ private:
     // The newest frames gathered, oldest at first_.
     std::array<tBeacon, kCapacity> beacons_{};
     std::array<FrameOrigin, kCapacity> origins_{};
+    std::array<std::vector<float>, kCapacity> confidence_{};
     int first_ = 0;
     int count_ = 0;
     bool restart_ = false;

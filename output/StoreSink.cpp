@@ -15,6 +15,7 @@ void StoreSink::Frame(const FrameRecord& frame) {
         return;
     }
     if (origins_) store_.Origin(store_.BeaconCount) = frame.origin;
+    store_.SetConfidence(store_.BeaconCount, frame.confidence);
 }
 
 void StoreSink::Missed(const NearMiss& nearMiss) {

@@ -8,8 +8,9 @@
 class Module1;
 
 // Fills the frame store as a load does: the first Module1::kCapacity frames
-// go into slots 1, 2, ... (with their origins where `origins` asks), the rest
-// only count; near misses are kept up to kMaxNearMisses and all counted.
+// go into slots 1, 2, ... (with their origins where `origins` asks, and their
+// confidence where the reading has one), the rest only count; near misses are kept up to kMaxNearMisses and
+// all counted.
 class StoreSink : public FrameSink {
 public:
     // The most near misses kept; the rest are only counted, so that a log of

@@ -1,6 +1,7 @@
 #include "output/XlsxWriter.h"
 
 #include "frame/ChannelTable.h"
+#include "frame/DoubtfulFields.h"
 #include "frame/FrameFormat.h"
 #include "frame/FrameOrigin.h"
 #include "frame/FrameRecord.h"
@@ -121,6 +122,7 @@ void XlsxWriter::WriteHeader() {
             put(CsvWriter::kSourceColumn);
         }
         put(CsvWriter::kLineColumn);
+        if (lead_.doubtful) put(CsvWriter::kDoubtfulColumn);
         if (lead_.archive && lead_.merged) {
             put(CsvWriter::kCopiesColumn);
             put(CsvWriter::kDisputedColumn);
@@ -133,16 +135,17 @@ void XlsxWriter::WriteHeader() {
 }
 
 void XlsxWriter::Add(std::uint64_t frameNumber, QStringView frameLine, const FrameOrigin* origin) {
-    AddRow(frameNumber, frameLine, origin, nullptr);
+    AddRow(frameNumber, frameLine, origin, nullptr, nullptr);
 }
 
 void XlsxWriter::Add(const FrameRecord& frame) {
     AddRow(static_cast<std::uint64_t>(frame.origin.number), frame.text,
-           lead_.origins || lead_.archive ? &frame.origin : nullptr, lead_.archive ? &frame : nullptr);
+           lead_.origins || lead_.archive ? &frame.origin : nullptr, lead_.archive ? &frame : nullptr,
+           &frame);
 }
 
 void XlsxWriter::AddRow(std::uint64_t frameNumber, QStringView frameLine, const FrameOrigin* origin,
-                        const FrameRecord* archived) {
+                        const FrameRecord* archived, const FrameRecord* frame) {
     ++frames_;
     if (!error_.isEmpty() || frames_ >= maxRows_) return;
     const CNumbers cNumbers;
@@ -178,6 +181,10 @@ void XlsxWriter::AddRow(std::uint64_t frameNumber, QStringView frameLine, const 
         }
         if (origin) number(static_cast<double>(origin->line));
         else ++column;
+        if (lead_.doubtful) {
+            if (frame) text(DoubtfulFields::Text(DoubtfulFields::Mask(frame->confidence)));
+            else ++column;
+        }
         if (lead_.archive && lead_.merged) {
             if (archived) {
                 number(archived->copies);

@@ -21,12 +21,13 @@ struct lxw_format;
 // with an origin get time_utc and line in front, as the CSV of the modes that
 // follow a log; frames read from the station archive time_utc, station,
 // source and line, and readings merged from copies copies and
-// disputed_fields after line, as the archive's CSV.
+// disputed_fields after line, as the archive's CSV. Where the lead asks,
+// doubtful_fields follows line in either lead.
 //
 // A spreadsheet reads a CSV field such as the uplink command "1E05" as
 // 100000 and "0010" as 10; here every cell has its type: the raw texts (uplink
-// command, status word, frame text), the status texts, station, source and
-// disputed fields are text cells, the calibrated values, the frame and line
+// command, status word, frame text), the status texts, station, source,
+// doubtful and disputed fields are text cells, the calibrated values, the frame and line
 // numbers and the count of copies number cells, and the time a
 // date-time number with a date-time format, in UTC, empty where the log gives
 // none. Numbers carry the 16 significant digits the library writes (its
@@ -49,6 +50,9 @@ public:
         bool origins = false;  // time_utc and line
         bool archive = false;  // time_utc, station, source and line
         bool merged = false;   // with archive: copies and disputed_fields after line
+        // With origins or archive: doubtful_fields right after line, from
+        // each frame's confidence (DoubtfulFields).
+        bool doubtful = false;
     };
 
     // Starts the workbook for `path` with the columns `lead` names. `maxRows`
@@ -60,7 +64,8 @@ public:
 
     // Adds the row of `frameLine`, a normalised frame line (FrameFormat::
     // IsFrameLine): `frameNumber` in the frame column and, when the writer was
-    // made with origins, the time and line of `origin` (none: both empty).
+    // made with origins, the time and line of `origin` (none: both empty); no
+    // fields in doubt.
     void Add(std::uint64_t frameNumber, QStringView frameLine, const FrameOrigin* origin = nullptr);
     // Adds the row of `frame` with the columns of the writer's lead: the
     // frame column holds its origin's number.
@@ -80,9 +85,9 @@ private:
     void Check(int libraryError);
     void WriteHeader();
     // The row: `origin` null leaves time and line empty; `archived` gives the
-    // archive's cells.
+    // archive's cells; `frame` (may be null) the fields in doubt.
     void AddRow(std::uint64_t frameNumber, QStringView frameLine, const FrameOrigin* origin,
-                const FrameRecord* archived);
+                const FrameRecord* archived, const FrameRecord* frame);
 
     FileReplacement file_;
     Lead lead_;

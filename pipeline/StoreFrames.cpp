@@ -9,6 +9,6 @@ void HandStoreFrames(const Module1& store, FrameSink& frames) {
         const QString frameLine = FrameFormat::Normalize(store.Beacon(slot).FrameText);
         FrameOrigin slotOnly;
         slotOnly.number = slot;
-        frames.Frame({frameLine, store.HasOrigins ? store.Origin(slot) : slotOnly});
+        frames.Frame({frameLine, store.HasOrigins ? store.Origin(slot) : slotOnly, store.Confidence(slot)});
     }
 }

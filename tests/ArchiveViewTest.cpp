@@ -5,13 +5,16 @@
 #include "window/archive/ArchiveView.h"
 #include "frame/ChannelTable.h"
 #include "frame/FrameFormat.h"
+#include "tests/support/DoubtConfidence.h"
 #include "tests/support/FakeArchive.h"
 #include "tests/support/QtPrinters.h"
 #include "window/archive/ArchiveTableModel.h"
 #include "window/chart/ChartCanvas.h"
 #include "window/chart/ChartWindow.h"
+#include "window/chart/DoubtLook.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QLabel>
@@ -238,6 +241,41 @@ TEST_F(ArchiveViewTest, ChartShowsTheRangeOnATimeline) {
     view->Station->setText(QStringLiteral("DL1ZRV"));
     view->Reload();
     EXPECT_EQ(chart->Canvas()->Plot().Axis().Count(), 3);
+}
+
+// Frames kept from a recording bring the doubtful_fields column: the fields
+// each reading was in doubt about, their values in the doubt colour with a
+// tooltip, and their points ringed in the chart. Without such a frame in the
+// range (as above) the column stays hidden.
+TEST_F(ArchiveViewTest, FieldsInDoubtShowWhereFramesCameFromAudio) {
+    EXPECT_TRUE(view->Table->isColumnHidden(ArchiveTableModel::kDoubtful));
+    archive.kept[1].confidence = DoubtConfidence::Doubting({3, 7});  // the range's first frame
+    archive.kept[2].confidence = DoubtConfidence::Doubting({});
+    view->Reload();
+    EXPECT_FALSE(view->Table->isColumnHidden(ArchiveTableModel::kDoubtful));
+    EXPECT_EQ(view->Model()->headerData(ArchiveTableModel::kDoubtful, Qt::Horizontal, Qt::DisplayRole),
+              "doubtful_fields");
+    QStringList cells;
+    for (int row = 0; row < view->Model()->rowCount(); ++row)
+        cells << view->Model()->Cell(row, ArchiveTableModel::kDoubtful);
+    EXPECT_EQ(cells, QStringList({"3 7", "", "", "", ""}));
+    for (int k = 0; k < ChannelTable::kCount; ++k) {
+        SCOPED_TRACE(k);
+        const bool doubted = k == 2 || k == 6;
+        const QModelIndex cell = view->Model()->index(0, ArchiveTableModel::FirstChannel + k);
+        EXPECT_EQ(cell.data(Qt::ForegroundRole),
+                  doubted ? QVariant(QColor::fromRgb(DoubtLook::kColour)) : QVariant());
+        EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(),
+                  doubted ? DoubtLook::kValueNote.toString() : QString());
+        EXPECT_EQ(view->Model()->index(1, ArchiveTableModel::FirstChannel + k).data(Qt::ForegroundRole),
+                  QVariant());
+    }
+    view->show();
+    const ChartPlot& plot = view->ShowChart()->Canvas()->Plot();
+    EXPECT_TRUE(plot.InDoubt(2, 1));
+    EXPECT_TRUE(plot.InDoubt(6, 1));
+    EXPECT_FALSE(plot.InDoubt(1, 1));
+    EXPECT_FALSE(plot.InDoubt(2, 2));
 }
 
 }  // namespace

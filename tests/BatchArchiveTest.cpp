@@ -2,7 +2,10 @@
 // log read twice, followed and read by the anywhere rule is one set of rows,
 // each run prints what it prints without the archive, and the archive gives
 // the same CSV back from SQLite and from PostgreSQL.
+#include "archive/Archive.h"
 #include "tests/support/BatchRun.h"
+#include "tests/support/DoubtConfidence.h"
+#include "tests/support/FrameLines.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPostgres.h"
@@ -13,7 +16,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -178,6 +184,83 @@ TEST(BatchArchiveMergeTest, ThreeCopiesGiveTheTrueFrame) {
     const QByteArray alone = Rows(RunBatchDecoder({}, truth + "\n").out).value(1);
     EXPECT_TRUE(rows[1].endsWith(alone.mid(alone.indexOf(',') + 1))) << alone.toStdString();
 }
+
+// --from-archive --doubtful-fields: the fields the archive's frames were read
+// in doubt about follow line, before the copies of a merged reading; the rest
+// of each line is what the run without it writes.
+struct DoubtRunCase {
+    const char* name;
+    const char* output;  // the output switch
+    bool merge;
+    // Each line's start without --doubtful-fields, and with it.
+    std::vector<std::pair<const char*, const char*>> leads;
+};
+
+class BatchArchiveDoubtTest : public testing::TestWithParam<DoubtRunCase> {};
+
+TEST_P(BatchArchiveDoubtTest, FieldsInDoubtFollowTheLine) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("archive.sqlite"));
+    {
+        QString error;
+        const std::unique_ptr<Archive> archive = Archive::Open(target, error);
+        ASSERT_TRUE(archive) << error.toStdString();
+        // A frame from a recording, in doubt about two fields, and one from a
+        // text log without a time.
+        const std::vector<float> doubted = DoubtConfidence::Doubting({3, 7});
+        const FrameOrigin heard{1, 17, QDateTime(QDate(2026, 11, 30), QTime(21, 12, 6, 250), Qt::UTC)};
+        const FrameOrigin typed{2, 18, {}};
+        ASSERT_TRUE(archive->Store({FrameLines::Frame(1), heard, doubted, u"pass1.wav", u"DL1ABC"}, false));
+        ASSERT_TRUE(archive->Store({FrameLines::Frame(2), typed, {}, u"pass1.txt", u"DL1ABC"}, false));
+    }
+    QStringList args{QStringLiteral("--from-archive"), target, QString::fromLatin1(GetParam().output)};
+    if (GetParam().merge) args << QStringLiteral("--merge");
+    const BatchRun plain = RunBatchDecoder(args);
+    const BatchRun doubted = RunBatchDecoder(args + QStringList{QStringLiteral("--doubtful-fields")});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    ASSERT_EQ(doubted.exitCode, 0) << doubted.err.toStdString();
+    const QList<QByteArray> plainLines = Rows(plain.out);
+    const QList<QByteArray> doubtedLines = Rows(doubted.out);
+    ASSERT_EQ(plainLines.size(), qsizetype(GetParam().leads.size())) << plain.out.toStdString();
+    ASSERT_EQ(doubtedLines.size(), plainLines.size()) << doubted.out.toStdString();
+    for (qsizetype i = 0; i < plainLines.size(); ++i) {
+        const auto& [without, with] = GetParam().leads[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(plainLines[i].startsWith(without)) << plainLines[i].toStdString();
+        EXPECT_EQ(doubtedLines[i], with + plainLines[i].mid(qsizetype(std::strlen(without))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, BatchArchiveDoubtTest,
+    testing::Values(
+        DoubtRunCase{
+            "Csv",
+            "--csv",
+            false,
+            {{"time_utc,station,source,line,frame,", "time_utc,station,source,line,doubtful_fields,frame,"},
+             {"2026-11-30T21:12:06.250Z,DL1ABC,pass1.wav,17,1,",
+              "2026-11-30T21:12:06.250Z,DL1ABC,pass1.wav,17,3 7,1,"},
+             {",DL1ABC,pass1.txt,18,2,", ",DL1ABC,pass1.txt,18,,2,"}}},
+        DoubtRunCase{
+            "CsvMerged",
+            "--csv",
+            true,
+            {{"time_utc,station,source,line,copies,", "time_utc,station,source,line,doubtful_fields,copies,"},
+             {"2026-11-30T21:12:06.250Z,DL1ABC,pass1.wav,17,1,,1,",
+              "2026-11-30T21:12:06.250Z,DL1ABC,pass1.wav,17,3 7,1,,1,"},
+             {",DL1ABC,pass1.txt,18,1,,2,", ",DL1ABC,pass1.txt,18,,1,,2,"}}},
+        DoubtRunCase{
+            "Json",
+            "--json",
+            false,
+            {{"{\"time_utc\":\"2026-11-30T21:12:06.250Z\",\"station\":\"DL1ABC\",\"source\":\"pass1.wav\","
+              "\"line\":17,",
+              "{\"time_utc\":\"2026-11-30T21:12:06.250Z\",\"station\":\"DL1ABC\",\"source\":\"pass1.wav\","
+              "\"line\":17,\"doubtful_fields\":\"3 7\","},
+             {"{\"time_utc\":null,\"station\":\"DL1ABC\",\"source\":\"pass1.txt\",\"line\":18,",
+              "{\"time_utc\":null,\"station\":\"DL1ABC\",\"source\":\"pass1.txt\",\"line\":18,"
+              "\"doubtful_fields\":\"\","}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // zorv1-decode --share against a server on 127.0.0.1: every timed frame goes
 // once, frames without a time never; a second run over the same log sends

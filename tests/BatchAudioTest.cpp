@@ -25,15 +25,20 @@ QStringList Entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// The CSV header of the find-anywhere mode, as zorv1-decode --anywhere writes
-// it for a log without frames.
+// What --audio gives for the frames of the log it writes: what --anywhere
+// --doubtful-fields gives for them, each row with the fields in doubt after
+// its line.
+const QStringList kAsAudio{QStringLiteral("--anywhere"), QStringLiteral("--doubtful-fields")};
+
+// The CSV header of --audio, as zorv1-decode --anywhere --doubtful-fields
+// writes it for a log without frames.
 QByteArray AnywhereHeader() {
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("empty.txt"));
     QFile file(log);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    return RunBatchDecoder({QStringLiteral("--anywhere"), log}).out;
+    return RunBatchDecoder(kAsAudio + QStringList{log}).out;
 }
 
 constexpr char kFrame[] = "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60";
@@ -109,7 +114,8 @@ TEST(BatchAudioTest, FrameFromRecordingWithItsTime) {
     const QDateTime start(QDate(2026, 11, 30), QTime(21, 12, 0), Qt::UTC);
     // Within a dot's length (40 ms at 30 words per minute) of the keying.
     EXPECT_NEAR(start.msecsTo(frames[0].first), recording.frameSeconds * 1000, 40.0);
-    EXPECT_EQ(run.out, RunBatchDecoder({QStringLiteral("--anywhere"), log}).out);
+    EXPECT_TRUE(run.out.startsWith("time_utc,line,doubtful_fields,frame,")) << run.out.toStdString();
+    EXPECT_EQ(run.out, RunBatchDecoder(kAsAudio + QStringList{log}).out);
 }
 
 // With --archive, a recording decoded twice and the log it gave, read by the
@@ -126,20 +132,21 @@ TEST(BatchAudioTest, RecordingAndItsLogKeptOnce) {
     const BatchRun first = RunBatchDecoder(archive + QStringList{QStringLiteral("--audio"), audio});
     EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
     ASSERT_EQ(Frames(first.out).size(), 1u) << first.out.toStdString();
-    EXPECT_EQ(first.out, RunBatchDecoder({QStringLiteral("--anywhere"), log}).out);
+    EXPECT_EQ(first.out, RunBatchDecoder(kAsAudio + QStringList{log}).out);
     const BatchRun again = RunBatchDecoder(archive + QStringList{QStringLiteral("--audio"), audio});
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_EQ(again.out, first.out);
     const BatchRun fromLog = RunBatchDecoder(archive + QStringList{QStringLiteral("--anywhere"), log});
     EXPECT_EQ(fromLog.exitCode, 0) << fromLog.err.toStdString();
 
-    const BatchRun kept = RunBatchDecoder({QStringLiteral("--from-archive"), archive[1]});
+    const BatchRun kept =
+        RunBatchDecoder({QStringLiteral("--from-archive"), archive[1], QStringLiteral("--doubtful-fields")});
     EXPECT_EQ(kept.exitCode, 0) << kept.err.toStdString();
     // The decoded frame, once, led by the station and the recording it was
-    // heard in.
+    // heard in, with the fields in doubt after its line 1.
     QByteArray expected = first.out;
     expected.replace("time_utc,line,", "time_utc,station,source,line,");
-    expected.replace("Z,1,1,", "Z,DL1ABC," + audio.toUtf8() + ",1,1,");
+    expected.replace("Z,1,", "Z,DL1ABC," + audio.toUtf8() + ",1,");
     EXPECT_EQ(kept.out, expected);
 }
 

@@ -406,6 +406,15 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"AudioRateForFile", {"--audio", "pass1.wav", "--rate=8000"}, 2, "zorv1-decode: --rate and"},
         ExitCase{"RateWithoutAudio", {"--rate", "8000"}, 2, "zorv1-decode: --rate and --channels go with"},
         ExitCase{"AudioAndFile", {"--audio", "pass1.wav", "pass1.txt"}, 2, "zorv1-decode: --audio takes"},
+        ExitCase{"DoubtfulFieldsWithoutLine",
+                 {"--doubtful-fields", "pass1.txt"},
+                 2,
+                 "zorv1-decode: --doubtful-fields goes with --anywhere, --follow, --audio or --from-archive"},
+        ExitCase{"DoubtfulFieldsWithReport",
+                 {"--anywhere", "--doubtful-fields", "--report"},
+                 2,
+                 "zorv1-decode: --doubtful-fields adds a column, and --report has none\n"},
+        ExitCase{"DoubtfulFieldsAnywhereEmptyInput", {"--anywhere", "--doubtful-fields"}, 0, ""},
         ExitCase{"MergeWithoutArchive",
                  {"--merge", "pass1.txt"},
                  2,
@@ -477,6 +486,22 @@ TEST_P(BatchAnywhereTest, CsvAndNearMisses) {
     EXPECT_EQ(piped.exitCode, 0);
     EXPECT_EQ(piped.out, csv);
     EXPECT_EQ(piped.err, nearMisses);
+}
+
+// --doubtful-fields puts its column after line; a text log's reading is in
+// doubt about nothing, so every cell of it is empty.
+TEST_P(BatchAnywhereTest, DoubtfulFieldsOfATextLogAreEmpty) {
+    QList<QByteArray> rows = Fixture(RealLog(GetParam(), "csv")).split('\n');
+    for (qsizetype i = 0; i + 1 < rows.size(); ++i) {
+        // time_utc and line hold no comma.
+        const qsizetype afterLine = rows[i].indexOf(',', rows[i].indexOf(',') + 1) + 1;
+        rows[i].insert(afterLine, i == 0 ? "doubtful_fields," : ",");
+    }
+    const Result run = Decode({"--anywhere", "--doubtful-fields",
+                               QStringLiteral(ZORV_SOURCE_DIR "/") + RealLog(GetParam(), "txt")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, rows.join('\n'));
+    EXPECT_EQ(run.err, Fixture(RealLog(GetParam(), "stderr")));
 }
 
 // The CSV's cells, split at commas outside quotes.
@@ -644,7 +669,7 @@ TEST(BatchDecoderTest, HelpNamesEveryOption) {
     const Result help = Decode({"--help"});
     for (const char* option : {"--csv", "--json", "--report", "--anywhere", "--frame N", "time_utc",
                                "--version", "--archive TARGET", "--callsign CALL", "--from-archive TARGET",
-                               "--since TIME", "--until TIME", "--station CALL"})
+                               "--since TIME", "--until TIME", "--station CALL", "--doubtful-fields"})
         EXPECT_TRUE(help.out.contains(option)) << option;
     EXPECT_TRUE(help.out.startsWith("usage: zorv1-decode [--csv | --json | --report | --xlsx OUT] "
                                     "[--anywhere] [--frame N | --follow] [FILE]\n"));

@@ -6,11 +6,13 @@
 #include "frame/FrameFormat.h"
 #include "frame/Module1.h"
 #include "platform/NumberText.h"
+#include "tests/support/DoubtConfidence.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/QtPrinters.h"
 #include "window/chart/ChartCanvas.h"
 #include "window/chart/ChartPicture.h"
+#include "window/chart/DoubtLook.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 #include <QTimeZone>
 #include <QWheelEvent>
 
+#include <cstdlib>
 #include <ostream>
 
 namespace {
@@ -96,6 +99,57 @@ TEST_F(ChartWindowTest, TickedBoxesMakeOnePanelPerUnit) {
     // Each series is drawn inside its own panel.
     EXPECT_TRUE(layout.panels[3].contains(Plot().PointAt(10, 5, CanvasSize())));
     EXPECT_TRUE(layout.panels[1].contains(Plot().PointAt(2, 5, CanvasSize())));
+}
+
+// Pixels of `image` in (nearly) the doubt colour within `reach` of `at`, or
+// anywhere where `reach` is 0.
+int DoubtPixels(const QImage& image, QPointF at = {}, int reach = 0) {
+    const QColor doubt = QColor::fromRgb(DoubtLook::kColour);
+    const QRect area = reach > 0
+                           ? QRect(at.toPoint() - QPoint(reach, reach), QSize(2 * reach + 1, 2 * reach + 1))
+                           : image.rect();
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - doubt.red()) + std::abs(c.green() - doubt.green()) +
+                    std::abs(c.blue() - doubt.blue()) <=
+                24)
+                ++count;
+        }
+    return count;
+}
+
+// A frame read in doubt about the battery voltage: its point on that series
+// gets a ring in the doubt colour and its readout says so, the panel's legend
+// tells what the ring means; the other points and series get neither.
+TEST_F(ChartWindowTest, PointsInDoubtAreRinged) {
+    Open(10);
+    window->SetChannels({0, 1});
+    EXPECT_EQ(DoubtPixels(Grab()), 0);
+    store.SetConfidence(4, DoubtConfidence::Doubting({2}));
+    window->Refresh();
+    EXPECT_TRUE(Plot().InDoubt(1, 4));
+    EXPECT_FALSE(Plot().InDoubt(1, 5));
+    EXPECT_FALSE(Plot().InDoubt(0, 4));
+
+    const QImage image = Grab();
+    const QPointF doubted = Plot().PointAt(1, 4, CanvasSize());
+    const QPointF sure = Plot().PointAt(1, 5, CanvasSize());
+    EXPECT_GT(DoubtPixels(image, doubted, 7), 0);
+    EXPECT_EQ(DoubtPixels(image, sure, 7), 0);
+    EXPECT_EQ(DoubtPixels(image, Plot().PointAt(0, 5, CanvasSize()), 7), 0);
+    // The legend's ring and words, in the strip at the panel's top.
+    const QRectF panel = Plot().LayoutFor(CanvasSize()).panels[0];
+    EXPECT_GT(DoubtPixels(image.copy(panel.toRect().adjusted(0, 0, 0, -int(panel.height()) + 20))), 0);
+
+    EXPECT_TRUE(Canvas().ReadoutAt(doubted.toPoint()).endsWith(u'\n' + DoubtLook::kValueNote.toString()));
+    EXPECT_FALSE(Canvas().ReadoutAt(sure.toPoint()).contains(QStringLiteral("In doubt")));
+
+    // Read again sure, the ring goes.
+    store.SetConfidence(4, DoubtConfidence::Doubting({}));
+    window->Refresh();
+    EXPECT_EQ(DoubtPixels(Grab()), 0);
 }
 
 TEST_F(ChartWindowTest, MarkerIsDrawnAtItsFrame) {

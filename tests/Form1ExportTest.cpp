@@ -1,6 +1,7 @@
 // Tools > Export frames... through the real window on the offscreen platform,
 // its save dialog answered by a test backend; the file read back with unzip.
 #include "frame/Module1.h"
+#include "tests/support/DoubtConfidence.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/QtPrinters.h"
@@ -100,6 +101,41 @@ TEST_F(Form1ExportTest, OriginsComeFirst) {
     EXPECT_EQ(sheet.Row(1).at(2).text, "101");
     EXPECT_EQ(sheet.Row(2).count(0), 0u);
     EXPECT_EQ(sheet.Row(2).at(1).text, "9");
+}
+
+// Frames read from audio carry the fields in doubt after their line, as
+// zorv1-decode --audio writes them; the rest of each row is the export of
+// the same frames without confidence.
+TEST_F(Form1ExportTest, FramesFromAudioCarryTheirDoubtfulFields) {
+    Paste(2);
+    store.HasOrigins = true;
+    store.Origin(1) = {101, 7, QDateTime(QDate(2026, 11, 30), QTime(21, 12), Qt::UTC)};
+    store.Origin(2) = {102, 9, {}};
+    answer = dir.FilePath("sure.csv");
+    form.MenuToolsExport->trigger();
+    store.SetConfidence(1, DoubtConfidence::Doubting({3, 7}));
+    store.SetConfidence(2, DoubtConfidence::Doubting({}));
+    answer = dir.FilePath("doubted.csv");
+    form.MenuToolsExport->trigger();
+    answer = dir.FilePath("doubted.xlsx");
+    form.MenuToolsExport->trigger();
+    ASSERT_EQ(told, QStringList());
+
+    QList<QByteArray> rows = FileBytes(dir.FilePath("sure.csv")).split('\n');
+    ASSERT_EQ(rows.size(), 4);
+    ASSERT_TRUE(rows[0].startsWith("time_utc,line,frame,"));
+    ASSERT_TRUE(rows[1].startsWith("2026-11-30T21:12:00Z,7,101,"));
+    ASSERT_TRUE(rows[2].startsWith(",9,102,"));
+    rows[0].insert(14, "doubtful_fields,");
+    rows[1].insert(23, "3 7,");
+    rows[2].insert(3, ",");
+    EXPECT_EQ(FileBytes(dir.FilePath("doubted.csv")), rows.join('\n'));
+
+    const XlsxSheet sheet(dir.FilePath("doubted.xlsx"));
+    ASSERT_EQ(sheet.RowCount(), 3u);
+    EXPECT_EQ(sheet.Header().mid(0, 4), (QStringList{"time_utc", "line", "doubtful_fields", "frame"}));
+    EXPECT_EQ(sheet.Row(1).at(2).text, "3 7");
+    EXPECT_EQ(sheet.Row(2).count(2), 0u);
 }
 
 // A file the operator protected keeps its bytes, and the operator hears why.

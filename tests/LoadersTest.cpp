@@ -2,10 +2,12 @@
 #include "frame/InfoPath.h"
 #include "frame/Module1.h"
 #include "output/InfoFile.h"
+#include "output/StoreSink.h"
 #include "pipeline/LoadLog.h"
 #include "pipeline/LoadLogFile.h"
 #include "pipeline/LoadPastedText.h"
 
+#include "tests/support/DoubtConfidence.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FrameCalls.h"
 #include "tests/support/FrameLines.h"
@@ -95,6 +97,34 @@ TEST_F(LoaderTest, RefillKeepsHigherSlots) {
     for (int n = 4; n <= 10; ++n) EXPECT_EQ(store_.Beacon(n), FrameFormat::Decode(Frame(n))) << n;
     EXPECT_EQ(store_.Beacon(10), tenth);
     EXPECT_EQ(store_.Beacon(11), tBeacon{});
+}
+
+// The store keeps each frame's confidence as the load hands it over, and a
+// frame without one (a text log, the paste box) leaves none behind from an
+// earlier load in its slot.
+TEST(StoreSinkTest, KeepsTheConfidenceOfEachFrame) {
+    Module1 store;
+    const std::vector<float> doubted = DoubtConfidence::Doubting({3, 7});
+    const std::vector<float> sure = DoubtConfidence::Doubting({});
+    const FrameOrigin origin;
+    {
+        StoreSink sink(store, true);
+        sink.Frame({Frame(1), origin, doubted});
+        sink.Frame({Frame(2), origin});
+        sink.Frame({Frame(3), origin, sure});
+    }
+    ASSERT_EQ(store.BeaconCount, 3);
+    EXPECT_TRUE(store.HasConfidence());
+    EXPECT_EQ(std::vector<float>(store.Confidence(1).begin(), store.Confidence(1).end()), doubted);
+    EXPECT_TRUE(store.Confidence(2).empty());
+    EXPECT_EQ(std::vector<float>(store.Confidence(3).begin(), store.Confidence(3).end()), sure);
+
+    // A paste of two frames: slot 3 keeps its frame and confidence above the
+    // count, and the store as loaded has none.
+    LoadPastedText(store, Frames(2));
+    EXPECT_TRUE(store.Confidence(1).empty());
+    EXPECT_FALSE(store.HasConfidence());
+    EXPECT_FALSE(store.Confidence(3).empty());
 }
 
 TEST_F(LoaderTest, CapacityKeepsFirst200AndCountsTheRest) {

@@ -2,16 +2,26 @@
 #include "output/NewestFrames.h"
 #include "frame/FrameFormat.h"
 #include "frame/Module1.h"
+#include "tests/support/DoubtConfidence.h"
 #include "tests/support/FrameLines.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
 QString FrameOf(qint64 number) { return FrameLines::Frame(static_cast<int>(number % 255) + 1); }
 
+// Every third frame read from audio, in doubt about one field; the rest from
+// a text log, without confidence.
+std::vector<float> ConfidenceOf(qint64 number) {
+    if (number % 3 != 0) return {};
+    return DoubtConfidence::Doubting({static_cast<int>(number % 11) + 1});
+}
+
 void Gather(NewestFrames& newest, qint64 first, qint64 last) {
-    for (qint64 n = first; n <= last; ++n) newest.Append(FrameOf(n), FrameOrigin{n, 2 * n, {}});
+    for (qint64 n = first; n <= last; ++n)
+        newest.Append(FrameOf(n), FrameOrigin{n, 2 * n, {}}, ConfidenceOf(n));
 }
 
 struct CommitCase {
@@ -47,6 +57,8 @@ TEST_P(NewestFramesTest, StoreEndsWithTheNewestFramesInOrder) {
         const qint64 number = c.firstKept + slot - 1;
         ASSERT_EQ(store.Origin(slot), (FrameOrigin{number, 2 * number, {}})) << slot;
         ASSERT_EQ(store.Beacon(slot), FrameFormat::Decode(FrameOf(number))) << slot;
+        const std::span<const float> confidence = store.Confidence(slot);
+        ASSERT_EQ(std::vector<float>(confidence.begin(), confidence.end()), ConfidenceOf(number)) << slot;
     }
 }
 

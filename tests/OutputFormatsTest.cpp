@@ -1,8 +1,10 @@
 // The output table both programs write from: a text format gives the same
 // bytes as a file (the window's Export frames...) as on a stream (the batch
 // decoder), a file is replaced only by a finished output, and frames read from
-// the station archive (merged or not) lead their rows with their own columns.
+// the station archive (merged or not) lead their rows with their own columns,
+// and the fields in doubt follow the line where asked.
 #include "output/OutputFormats.h"
+#include "tests/support/DoubtConfidence.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FrameLines.h"
 
@@ -11,7 +13,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -162,6 +166,110 @@ TEST(ArchiveColumnsLongSourceTest, ComesOutWhole) {
         EXPECT_TRUE(held.Held().contains(cell)) << name;
     }
 }
+
+// Two frames, the first read in doubt about fields 3 and 7 at a known time,
+// the second from a text log (no confidence) without one; `choice` says
+// whether doubtful_fields is asked for.
+QByteArray WriteDoubted(const OutputFormat& format, const FrameOutput::Choice& choice) {
+    const std::vector<float> doubted = DoubtConfidence::Doubting({3, 7});
+    FrameOrigin first;
+    first.number = 1;
+    first.line = 17;
+    first.time = QDateTime::fromMSecsSinceEpoch(1796000000250, QTimeZone::utc());
+    FrameOrigin second;
+    second.number = 2;
+    second.line = 18;
+    const QString line1 = FrameLines::Frame(1);
+    const QString line2 = FrameLines::Frame(2);
+    ByteOutput held;
+    const std::unique_ptr<FrameOutput> output = format.toStream(held, choice);
+    output->Frame({line1, first, doubted, u"pass1.wav", u"DL1AAA", 2, u"battery_v"});
+    output->Frame({line2, second, {}, u"pass1.txt", u"DL1AAA", 1, u""});
+    EXPECT_EQ(output->Finish(), "");
+    return held.Held();
+}
+
+struct DoubtCase {
+    const char* name;
+    const char* format;
+    FrameOutput::Choice choice;  // without doubtful; the test asks for it too
+    // Each line's start without doubtful_fields, and with it; the rest of
+    // each line is the same both ways. Empty: the same bytes both ways.
+    std::vector<std::pair<const char*, const char*>> leads;
+};
+
+class DoubtfulColumnTest : public testing::TestWithParam<DoubtCase> {};
+
+TEST_P(DoubtfulColumnTest, FollowsTheLineWhereAsked) {
+    const OutputFormat& format = *FindOutputFormat(GetParam().format);
+    FrameOutput::Choice asked = GetParam().choice;
+    asked.doubtful = true;
+    const QByteArray plain = WriteDoubted(format, GetParam().choice);
+    const QByteArray doubted = WriteDoubted(format, asked);
+    if (GetParam().leads.empty()) {
+        EXPECT_EQ(doubted, plain);
+        return;
+    }
+    const QList<QByteArray> plainLines = plain.split('\n');
+    const QList<QByteArray> doubtedLines = doubted.split('\n');
+    // Each text ends in a line end: the last piece is empty.
+    ASSERT_EQ(plainLines.size(), qsizetype(GetParam().leads.size()) + 1);
+    ASSERT_EQ(doubtedLines.size(), plainLines.size());
+    for (std::size_t i = 0; i < GetParam().leads.size(); ++i) {
+        const auto& [without, with] = GetParam().leads[i];
+        const QByteArray& line = plainLines[qsizetype(i)];
+        ASSERT_TRUE(line.startsWith(without)) << line.constData();
+        EXPECT_EQ(doubtedLines[qsizetype(i)], with + line.mid(qsizetype(std::strlen(without)))) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leads, DoubtfulColumnTest,
+    testing::Values(
+        DoubtCase{"CsvOrigins",
+                  "csv",
+                  {.origins = true},
+                  {{"time_utc,line,frame,", "time_utc,line,doubtful_fields,frame,"},
+                   {"2026-11-30T00:53:20.250Z,17,1,", "2026-11-30T00:53:20.250Z,17,3 7,1,"},
+                   {",18,2,", ",18,,2,"}}},
+        DoubtCase{
+            "CsvArchive",
+            "csv",
+            {.archive = true},
+            {{"time_utc,station,source,line,frame,", "time_utc,station,source,line,doubtful_fields,frame,"},
+             {"2026-11-30T00:53:20.250Z,DL1AAA,pass1.wav,17,1,",
+              "2026-11-30T00:53:20.250Z,DL1AAA,pass1.wav,17,3 7,1,"},
+             {",DL1AAA,pass1.txt,18,2,", ",DL1AAA,pass1.txt,18,,2,"}}},
+        DoubtCase{"CsvMerged",
+                  "csv",
+                  {.archive = true, .merged = true},
+                  {{"time_utc,station,source,line,copies,disputed_fields,frame,",
+                    "time_utc,station,source,line,doubtful_fields,copies,disputed_fields,frame,"},
+                   {"2026-11-30T00:53:20.250Z,DL1AAA,pass1.wav,17,2,battery_v,1,",
+                    "2026-11-30T00:53:20.250Z,DL1AAA,pass1.wav,17,3 7,2,battery_v,1,"},
+                   {",DL1AAA,pass1.txt,18,1,,2,", ",DL1AAA,pass1.txt,18,,1,,2,"}}},
+        DoubtCase{"CsvWithoutLead", "csv", {}, {}},
+        DoubtCase{"JsonOrigins",
+                  "json",
+                  {.origins = true},
+                  {{"{\"time_utc\":\"2026-11-30T00:53:20.250Z\",\"line\":17,",
+                    "{\"time_utc\":\"2026-11-30T00:53:20.250Z\",\"line\":17,\"doubtful_fields\":\"3 7\","},
+                   {"{\"time_utc\":null,\"line\":18,",
+                    "{\"time_utc\":null,\"line\":18,\"doubtful_fields\":\"\","}}},
+        DoubtCase{
+            "JsonMerged",
+            "json",
+            {.archive = true, .merged = true},
+            {{"{\"time_utc\":\"2026-11-30T00:53:20.250Z\",\"station\":\"DL1AAA\",\"source\":\"pass1.wav\","
+              "\"line\":17,",
+              "{\"time_utc\":\"2026-11-30T00:53:20.250Z\",\"station\":\"DL1AAA\",\"source\":\"pass1.wav\","
+              "\"line\":17,\"doubtful_fields\":\"3 7\","},
+             {"{\"time_utc\":null,\"station\":\"DL1AAA\",\"source\":\"pass1.txt\",\"line\":18,",
+              "{\"time_utc\":null,\"station\":\"DL1AAA\",\"source\":\"pass1.txt\",\"line\":18,"
+              "\"doubtful_fields\":\"\","}}},
+        DoubtCase{"JsonWithoutLead", "json", {}, {}},
+        DoubtCase{"ReportOrigins", "report", {.origins = true}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutputFormatTableTest, NamesAreUniqueAndCsvIsThere) {
     for (const OutputFormat& format : OutputFormats())

@@ -2,21 +2,28 @@
 #include "frame/Module1.h"
 #include "pipeline/LoadPastedText.h"
 #include "tests/support/ControlTexts.h"
+#include "tests/support/DoubtConfidence.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/KeptDisplay.h"
 #include "tests/support/TempWorkingDir.h"
+#include "window/chart/DoubtLook.h"
 #include "window/mainwindow/Form1.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -223,6 +230,67 @@ TEST_F(ShowBeaconTest, AnyDisplayGetsTheViewOfTheInfoFile) {
     Form1 form(store, u',');
     ShowBeacon(form, store, 1);
     EXPECT_EQ(InfoFile(), fromDisplay);
+}
+
+// How far `colour` lies from the doubt colour, each of red, green and blue
+// counted.
+int FromDoubt(const QColor& colour) {
+    const QColor doubt = QColor::fromRgb(DoubtLook::kColour);
+    return std::abs(colour.red() - doubt.red()) + std::abs(colour.green() - doubt.green()) +
+           std::abs(colour.blue() - doubt.blue());
+}
+
+// Whether the box, as drawn, shows text in (nearly) the doubt colour.
+bool DrawnInDoubt(QLineEdit* box) {
+    const QImage image = box->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (FromDoubt(image.pixelColor(x, y)) <= 24) return true;
+    return false;
+}
+
+// A frame read from audio in doubt about field 3 (the battery current) and
+// field 7 (the status word): those values, and every status read from the
+// word, are drawn in the doubt colour with a tooltip that says why; the frame
+// text's tooltip names the fields. A frame read sure takes every mark off, and
+// the info file is the frame's report whatever the doubt.
+TEST_F(ShowBeaconTest, FieldsInDoubtAreMarked) {
+    Form1 form(store, u'.');
+    Load("ZORV123456789ABCDEF0123456789A\r\nZORVFFFFFFFFFFFFFFFFFFFFFFFFFF");
+    ShowBeacon(form, store, 1);
+    const QByteArray sureReport = InfoFile();
+    store.SetConfidence(1, DoubtConfidence::Doubting({3, 7}));
+    store.SetConfidence(2, DoubtConfidence::Doubting({}));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    ShowBeacon(form, store, 1);
+    for (int k = 0; k < Form1::kRows; ++k) {
+        SCOPED_TRACE(k);
+        const bool doubted = k == 2 || k == 6;
+        EXPECT_EQ(FromDoubt(form.Text1[k]->palette().color(QPalette::Text)) == 0, doubted);
+        EXPECT_EQ(DrawnInDoubt(form.Text1[k]), doubted);
+        EXPECT_EQ(form.Text1[k]->toolTip(), doubted ? DoubtLook::kValueNote.toString() : QString());
+        EXPECT_TRUE(DrawnInDoubt(form.Text3[k]));
+        EXPECT_TRUE(form.Text3[k]->toolTip().startsWith(QStringLiteral("In doubt: ")));
+    }
+    EXPECT_EQ(form.Text6->toolTip(), "Fields in doubt: 3 7");
+    EXPECT_EQ(InfoFile(), sureReport);
+
+    ShowBeacon(form, store, 2);
+    for (int k = 0; k < Form1::kRows; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(DrawnInDoubt(form.Text1[k]));
+        EXPECT_EQ(form.Text1[k]->toolTip(), QString());
+        EXPECT_FALSE(DrawnInDoubt(form.Text3[k]));
+        EXPECT_EQ(form.Text3[k]->toolTip(), QString());
+    }
+    EXPECT_EQ(form.Text6->toolTip(), QString());
+
+    // Any display is told the fields; outside the store, none.
+    KeptDisplay display(u'.');
+    for (const std::int16_t slot : {1, 2, 0}) ShowBeacon(display, store, slot);
+    EXPECT_EQ(display.doubts, (std::vector<unsigned>{(1u << 3) | (1u << 7), 0u, 0u}));
 }
 
 struct FailureCase {

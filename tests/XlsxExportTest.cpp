@@ -6,6 +6,7 @@
 #include "output/XlsxWriter.h"
 #include "reading/LogScanner.h"
 #include "tests/support/BatchRun.h"
+#include "tests/support/DoubtConfidence.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FrameLines.h"
 #include "tests/support/QtPrinters.h"
@@ -199,6 +200,64 @@ TEST(XlsxExportTest, ArchiveColumnsLead) {
         EXPECT_EQ(row.at(static_cast<int>(c + 1)).type, cells[c].first) << c + 1;
         EXPECT_EQ(row.at(static_cast<int>(c + 1)).text, cells[c].second) << c + 1;
     }
+}
+
+// doubtful_fields follows line in either lead, a text cell of the fields in
+// doubt, and stays empty for a frame read without confidence.
+struct DoubtLeadCase {
+    const char* name;
+    XlsxWriter::Lead lead;
+    QStringList header;  // up to "frame"
+};
+
+class XlsxDoubtTest : public testing::TestWithParam<DoubtLeadCase> {};
+
+TEST_P(XlsxDoubtTest, FollowsTheLine) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("doubt.xlsx");
+    XlsxWriter::Lead lead = GetParam().lead;
+    lead.doubtful = true;
+    XlsxWriter writer(path, lead);
+    const FrameOrigin origin{3, 40, QDateTime(QDate(2026, 11, 30), QTime(21, 12, 6), Qt::UTC)};
+    const std::vector<float> doubted = DoubtConfidence::Doubting({3, 7});
+    writer.Add({FrameLines::Frame(1), origin, doubted, u"pass1.wav", u"DL1AAA", 2, u"battery_v"});
+    writer.Add({FrameLines::Frame(2), origin, {}, u"pass1.txt", u"DL1AAA", 1, u""});
+    ASSERT_EQ(writer.Finish(), "");
+
+    const XlsxSheet sheet(path);
+    ASSERT_EQ(sheet.RowCount(), 3u);
+    const QStringList& header = GetParam().header;
+    EXPECT_EQ(sheet.Header().mid(0, header.size()), header);
+    const int column = static_cast<int>(header.indexOf("doubtful_fields"));
+    EXPECT_EQ(sheet.Row(1).at(column).type, "inlineStr");
+    EXPECT_EQ(sheet.Row(1).at(column).text, "3 7");
+    EXPECT_EQ(sheet.Row(2).count(column), 0u);
+    // The frame number stands where the header says, after the lead.
+    EXPECT_EQ(sheet.Row(1).at(static_cast<int>(header.indexOf("frame"))).text, "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leads, XlsxDoubtTest,
+    testing::Values(
+        DoubtLeadCase{"Origins", {.origins = true}, {"time_utc", "line", "doubtful_fields", "frame"}},
+        DoubtLeadCase{"Archive",
+                      {.archive = true},
+                      {"time_utc", "station", "source", "line", "doubtful_fields", "frame"}},
+        DoubtLeadCase{"Merged",
+                      {.archive = true, .merged = true},
+                      {"time_utc", "station", "source", "line", "doubtful_fields", "copies",
+                       "disputed_fields", "frame"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without a lead there is no line to follow: no column.
+TEST(XlsxExportTest, NoDoubtColumnWithoutLead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plain.xlsx");
+    XlsxWriter writer(path, {.doubtful = true});
+    const FrameOrigin origin{1, 0, {}};
+    writer.Add({FrameLines::Frame(1), origin, DoubtConfidence::Doubting({3})});
+    ASSERT_EQ(writer.Finish(), "");
+    EXPECT_EQ(XlsxSheet(path).Header().mid(0, 2), (QStringList{"frame", "s_meter_v"}));
 }
 
 // More frames than the worksheet's rows is an error, and nothing is written.

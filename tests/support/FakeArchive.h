@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <algorithm>
+#include <vector>
 
 // The station archive in memory, for the window's tests: Store keeps a copy
 // of every record as it comes (no check for copies), or fails once told to;
@@ -24,6 +25,7 @@ public:
         QString station;
         bool share = false;
         enum { Waiting, Taken, Refused } state = Waiting;
+        std::vector<float> confidence;  // as the reading gave it; empty for none
     };
 
     QList<Kept> kept;
@@ -38,7 +40,8 @@ public:
             return false;
         }
         kept.append({frame.text.toString(), frame.origin, frame.source.toString(), frame.station.toString(),
-                     share && frame.origin.time.isValid()});
+                     share && frame.origin.time.isValid(), Kept::Waiting,
+                     std::vector<float>(frame.confidence.begin(), frame.confidence.end())});
         return true;
     }
 
@@ -61,7 +64,7 @@ public:
         for (const Kept& k : chosen) {
             FrameOrigin origin = k.origin;
             origin.number = ++place;
-            frames.Frame({k.text, origin, {}, k.source, k.station});
+            frames.Frame({k.text, origin, k.confidence, k.source, k.station});
         }
         return true;
     }

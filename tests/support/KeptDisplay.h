@@ -15,6 +15,7 @@ public:
 
     QChar DecimalSeparator() const override { return decimalSeparator_; }
     void ShowFrameView(const FrameView& view) override { views.push_back(view); }
+    void ShowDoubtfulFields(unsigned mask) override { doubts.push_back(mask); }
     void ShowReportResult(const QString& infoPath, const QString& error) override {
         reportResults << infoPath << error;
     }
@@ -22,7 +23,8 @@ public:
     void ShowChannelRows(const ChannelSeries& series) override { rows.push_back(series); }
 
     std::vector<FrameView> views;
-    QStringList reportResults;  // path and error of each write, in turn
+    std::vector<unsigned> doubts;  // the mask shown with each view
+    QStringList reportResults;     // path and error of each write, in turn
     QStringList captions;
     std::vector<ChannelSeries> rows;
 

@@ -1,6 +1,10 @@
 #include "window/archive/ArchiveTableModel.h"
 
 #include "frame/ChannelTable.h"
+#include "frame/DoubtfulFields.h"
+#include "window/chart/DoubtLook.h"
+
+#include <QColor>
 
 #include <QByteArray>
 #include <string_view>
@@ -56,6 +60,7 @@ QString ArchiveTableModel::ColumnName(int column) {
     case Line: return QString::fromLatin1(CsvWriter::kLineColumn);
     case kCopies: return QString::fromLatin1(CsvWriter::kCopiesColumn);
     case kDisputed: return QString::fromLatin1(CsvWriter::kDisputedColumn);
+    case kDoubtful: return QString::fromLatin1(CsvWriter::kDoubtfulColumn);
     }
     const int k = column - FirstChannel;
     if (k < 0 || k >= ChannelTable::kCount) return {};
@@ -70,6 +75,7 @@ QString ArchiveTableModel::Cell(int row, int column) const {
     if (column == Source) return frame.source;
     if (column == kCopies) return frame.copies > 0 ? QString::number(frame.copies) : QString();
     if (column == kDisputed) return frame.disputedFields;
+    if (column == kDoubtful) return DoubtfulFields::Text(frame.doubtful);
     if (row != cachedRow_) {
         char text[CsvWriter::kMaxOrigin + CsvWriter::kMaxRow];
         char* end = CsvWriter::AppendOrigin(text, frame.origin);
@@ -90,12 +96,19 @@ int ArchiveTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ArchiveTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kDisputed + 1;
+    return parent.isValid() ? 0 : kDoubtful + 1;
 }
 
 QVariant ArchiveTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole) return Cell(index.row(), index.column());
+    // A channel's value the reading was in doubt about: in the doubt colour,
+    // its tooltip saying why.
+    const int k = index.column() - FirstChannel;
+    const bool doubted = index.row() < frames_.size() && k >= 0 && k < ChannelTable::kCount &&
+                         DoubtfulFields::OfChannel(frames_[index.row()].doubtful, k);
+    if (role == Qt::ForegroundRole && doubted) return QColor::fromRgb(DoubtLook::kColour);
+    if (role == Qt::ToolTipRole && doubted) return DoubtLook::kValueNote.toString();
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(index.column() >= Line ? Qt::AlignRight | Qt::AlignVCenter
                                                           : Qt::AlignLeft | Qt::AlignVCenter);
@@ -104,5 +117,8 @@ QVariant ArchiveTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant ArchiveTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return ColumnName(section);
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && section == kDoubtful)
+        return QStringLiteral("Doubtful fields: the fields (1 to 11, in the order of the channels) the "
+                              "decoder was not sure of");
     return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -10,8 +10,10 @@
 
 // The frames of the archive view as a table: time_utc, station, source and
 // line, then the eleven channels, each cell as the batch decoder's CSV writes
-// it (CsvWriter), under the CSV's column names. Cells are made when shown, so
-// a range of months costs no more than its frames.
+// it (CsvWriter), under the CSV's column names, and last the fields each
+// frame's reading was in doubt about, whose values show in DoubtLook's colour.
+// Cells are made when shown, so a range of months costs no more than its
+// frames.
 class ArchiveTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -22,6 +24,8 @@ public:
     // (empty for frames as they were kept).
     static constexpr int kCopies = FirstChannel + ChannelTable::kCount;
     static constexpr int kDisputed = kCopies + 1;
+    // The fields in doubt, as doubtful_fields gives them ("3 7").
+    static constexpr int kDoubtful = kDisputed + 1;
 
     explicit ArchiveTableModel(QObject* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "archive/Archive.h"
 #include "frame/ChannelTable.h"
+#include "frame/DoubtfulFields.h"
 #include "frame/FrameFormat.h"
 #include "pipeline/FrameMerge.h"
 #include "window/archive/ArchiveTableModel.h"
@@ -43,7 +44,8 @@ class Collect : public FrameSink {
 public:
     void Frame(const FrameRecord& frame) override {
         frames.append({frame.text.toString(), frame.origin, Shared(frame.source), Shared(frame.station),
-                       frame.copies, frame.disputedFields.toString()});
+                       frame.copies, frame.disputedFields.toString(), DoubtfulFields::Mask(frame.confidence),
+                       !frame.confidence.empty()});
     }
 
     QList<ArchivedFrame> frames;
@@ -199,6 +201,11 @@ void ArchiveView::Reload() {
         Table->setColumnHidden(column, !merged);
         Totals->setColumnHidden(column, !merged);
     }
+    // The fields in doubt show where a frame of the range was read from audio.
+    const bool confidence = std::any_of(collect.frames.cbegin(), collect.frames.cend(),
+                                        [](const ArchivedFrame& frame) { return frame.hasConfidence; });
+    Table->setColumnHidden(ArchiveTableModel::kDoubtful, !confidence);
+    Totals->setColumnHidden(ArchiveTableModel::kDoubtful, !confidence);
     summary_ = ArchiveSummary::Of(collect.frames);
     model_->SetFrames(std::move(collect.frames));
     Table->resizeColumnsToContents();
@@ -276,7 +283,7 @@ QList<TimedFrame> ArchiveView::TimedFrames() const {
     QList<TimedFrame> timed;
     for (const ArchivedFrame& frame : model_->Frames()) {
         if (!frame.origin.time.isValid()) break;
-        timed.append({frame.origin.time, FrameFormat::Decode(frame.text)});
+        timed.append({frame.origin.time, FrameFormat::Decode(frame.text), frame.doubtful});
     }
     return timed;
 }

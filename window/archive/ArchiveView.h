@@ -22,7 +22,9 @@ class QTimer;
 
 // Tools > Archive...: the frames the archive holds over a range of UTC times
 // (the last 30 days at first) and of one station or all, as a table of their
-// time, station, source, line and channel values as the CSV gives them; under
+// time, station, source, line and channel values as the CSV gives them (and
+// the fields their reading was in doubt about, where a frame of the range was
+// read from audio); under
 // it each channel's latest, least and greatest value over the range; and a
 // status line with the count and, for sharing, how many frames wait, were
 // taken and were refused. Chart... shows the range in the chart window on a

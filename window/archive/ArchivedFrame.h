@@ -15,4 +15,9 @@ struct ArchivedFrame {
     // the fields they disagreed on; 0 and empty otherwise.
     int copies = 0;
     QString disputedFields;
+    // The fields its reading was in doubt about (a DoubtfulFields mask; 0 for
+    // none, and for a frame from a text log), and whether the reading told
+    // how sure it was at all (a recording's does).
+    unsigned doubtful = 0;
+    bool hasConfidence = false;
 };

@@ -2,8 +2,10 @@
 
 #include "frame/ChannelPlotValue.h"
 #include "frame/ChannelTable.h"
+#include "frame/DoubtfulFields.h"
 #include "frame/Module1.h"
 #include "platform/NumberText.h"
+#include "window/chart/DoubtLook.h"
 
 #include <QFontMetricsF>
 
@@ -28,20 +30,23 @@ QString ChannelName(int k) {
 ChartPlot::ChartPlot(QChar decimalSeparator) : separator_(decimalSeparator) {}
 
 void ChartPlot::SetData(const Module1& store) {
-    Take(FrameAxis(store), [&store](int slot) -> const tBeacon& { return store.Beacon(slot); });
+    Take(
+        FrameAxis(store), [&store](int slot) -> const tBeacon& { return store.Beacon(slot); },
+        [&store](int slot) { return DoubtfulFields::Mask(store.Confidence(slot)); });
 }
 
 void ChartPlot::SetTimeline(const QList<TimedFrame>& frames) {
     QList<QDateTime> times;
     times.reserve(frames.size());
     for (const TimedFrame& frame : frames) times.append(frame.time);
-    Take(FrameAxis::Timeline(times),
-         [&frames](int slot) -> const tBeacon& { return frames[slot - 1].beacon; });
+    Take(
+        FrameAxis::Timeline(times), [&frames](int slot) -> const tBeacon& { return frames[slot - 1].beacon; },
+        [&frames](int slot) { return frames[slot - 1].doubtful; });
     // Another range of the archive: its whole span.
     ShowAll();
 }
 
-void ChartPlot::Take(FrameAxis axis, const BeaconAt& beaconAt) {
+void ChartPlot::Take(FrameAxis axis, const BeaconAt& beaconAt, const DoubtAt& doubtAt) {
     const bool wasWhole = viewLow_ <= axis_.Low() && viewHigh_ >= axis_.High();
     const bool wasTime = axis_.IsTime();
     const double low = viewLow_;
@@ -58,6 +63,8 @@ void ChartPlot::Take(FrameAxis axis, const BeaconAt& beaconAt) {
         }
     }
     lanes_ = MakeStatusLanes(axis_.Count(), beaconAt);
+    doubts_.resize(axis_.Count());
+    for (int slot = 1; slot <= axis_.Count(); ++slot) doubts_[slot - 1] = doubtAt(slot);
     UpdateScales();
     // A frame added while following keeps a zoomed view where it was; a view
     // of all frames grows to take the new one in.
@@ -75,6 +82,17 @@ void ChartPlot::SetChannels(const QList<int>& channels) {
 double ChartPlot::Value(int channel, int slot) const {
     if (channel < 0 || channel >= ChannelTable::kCount) return 0;
     return values_[static_cast<std::size_t>(channel)].value(slot - 1);
+}
+
+bool ChartPlot::InDoubt(int channel, int slot) const {
+    return DoubtfulFields::OfChannel(doubts_.value(slot - 1), channel);
+}
+
+bool ChartPlot::PanelHasDoubt(int i) const {
+    for (const unsigned mask : doubts_)
+        for (const int k : panels_[i].channels)
+            if (DoubtfulFields::OfChannel(mask, k)) return true;
+    return false;
 }
 
 // Each panel's scale covers all frames, not only those in view, so panning
@@ -207,11 +225,15 @@ QString ChartPlot::Readout(const Hit& hit) const {
     const QString caption = axis_.Caption(hit.slot) + u'\n';
     if (hit.lane >= 0) {
         const StatusLane& lane = lanes_[static_cast<std::size_t>(hit.lane)];
-        return caption + lane.name + QStringLiteral(": ") + lane.states.value(lane.StateAt(hit.slot));
+        const QString doubt = DoubtfulFields::OfStatus(doubts_.value(hit.slot - 1))
+                                  ? QStringLiteral("\nIn doubt: the decoder was not sure of the status word.")
+                                  : QString();
+        return caption + lane.name + QStringLiteral(": ") + lane.states.value(lane.StateAt(hit.slot)) + doubt;
     }
     const QString unit =
         ChannelTable::kChannels[static_cast<std::size_t>(hit.channel)].unit.trimmed().toString();
     const QString value = texts_[static_cast<std::size_t>(hit.channel)].value(hit.slot - 1);
     return caption + ChannelName(hit.channel) + QStringLiteral(": ") + value +
-           (unit.isEmpty() ? QString() : u' ' + unit);
+           (unit.isEmpty() ? QString() : u' ' + unit) +
+           (InDoubt(hit.channel, hit.slot) ? u'\n' + DoubtLook::kValueNote.toString() : QString());
 }

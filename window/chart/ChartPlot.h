@@ -22,7 +22,9 @@ class QPainter;
 
 // What the chart window draws, apart from any widget: the ticked channels in
 // one panel per unit, stacked over one frame axis, the status items as lanes
-// of coloured cells below them, and a marker at one frame. It paints onto any
+// of coloured cells below them, and a marker at one frame. A point whose
+// field the decoder was in doubt about gets a ring in DoubtLook's colour, and
+// its panel's legend says what the ring means. It paints onto any
 // QPainter at any size, so the window, a PNG and an SVG come out alike; the
 // widget around it adds only the mouse.
 class ChartPlot {
@@ -69,6 +71,9 @@ public:
     const FrameAxis& Axis() const { return axis_; }
     const std::array<StatusLane, StatusTable::kCount>& Lanes() const { return lanes_; }
     double Value(int channel, int slot) const;
+    // Whether the reading of the frame in `slot` was in doubt about the field
+    // of `channel` (DoubtfulFields).
+    bool InDoubt(int channel, int slot) const;
     // The value scale of panel `i` of Panels().
     NiceScale PanelScale(int i) const { return scales_.value(i, NiceScale{0, 1, 2}); }
 
@@ -93,15 +98,20 @@ public:
 
     Hit HitAt(QPointF pos, QSize size) const;
     // The readout for a hit: the frame caption, then the channel's value and
-    // unit or the lane's state text. Empty for no hit.
+    // unit or the lane's state text, and a line saying so where the reading
+    // was in doubt about it. Empty for no hit.
     QString Readout(const Hit& hit) const;
 
     void Paint(QPainter& painter, QSize size) const;
 
 private:
     using BeaconAt = std::function<const tBeacon&(int slot)>;
-    // The axis and, from slot 1 to its count, the frames' values and lanes.
-    void Take(FrameAxis axis, const BeaconAt& beaconAt);
+    using DoubtAt = std::function<unsigned(int slot)>;
+    // The axis and, from slot 1 to its count, the frames' values, lanes and
+    // fields in doubt.
+    void Take(FrameAxis axis, const BeaconAt& beaconAt, const DoubtAt& doubtAt);
+    // Whether a frame of the whole axis has a field of panel `i` in doubt.
+    bool PanelHasDoubt(int i) const;
     double LeftMargin() const;
     QPointF PointIn(const Layout& layout, int panel, int channel, int slot) const;
     // The part of a panel its value scale spans: all but the legend's strip
@@ -120,6 +130,7 @@ private:
     // gives the same figures, not the plotted double's 15 digits.
     std::array<QStringList, ChannelTable::kCount> texts_;
     std::array<StatusLane, StatusTable::kCount> lanes_;
+    QList<unsigned> doubts_;  // per slot from 1: the DoubtfulFields mask
     QList<int> channels_;
     QList<UnitPanel> panels_;
     QList<NiceScale> scales_;

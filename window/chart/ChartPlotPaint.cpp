@@ -4,6 +4,7 @@
 
 #include "frame/ChannelTable.h"
 #include "platform/NumberText.h"
+#include "window/chart/DoubtLook.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -28,6 +29,9 @@ constexpr QRgb kGridColour = 0xe6e6e6;
 
 // Series points are drawn as dots while no more than this many are in view.
 constexpr int kMaxMarkedPoints = 40;
+// The ring round a point in doubt, drawn however many points are in view.
+constexpr double kDoubtRing = 4.5;
+constexpr double kDoubtPen = 2;
 
 QColor StateColour(const StatusLane& lane, int state) {
     if (state < 0 || state == lane.states.size() - 1) return QColor::fromRgb(kUnknownState);
@@ -130,6 +134,13 @@ void ChartPlot::PaintPanel(QPainter& painter, const Layout& layout, int i) const
             drawLine();
         }
     }
+    // Rings over every series, so no line runs across one.
+    painter.setPen(QPen(QColor::fromRgb(DoubtLook::kColour), kDoubtPen));
+    painter.setBrush(Qt::NoBrush);
+    for (const int k : panels_[i].channels)
+        for (int slot = from; slot <= to; ++slot)
+            if (InDoubt(k, slot) && std::isfinite(Value(k, slot)))
+                painter.drawEllipse(PointIn(layout, i, k, slot), kDoubtRing, kDoubtRing);
     painter.restore();
 
     // Legend: each series' name in its colour, the unit once at the end.
@@ -146,7 +157,24 @@ void ChartPlot::PaintPanel(QPainter& painter, const Layout& layout, int i) const
     }
     if (!unit.isEmpty()) {
         painter.setPen(Qt::black);
-        painter.drawText(QPointF(x, y + metrics.ascent()), u'[' + unit + u']');
+        const QString text = u'[' + unit + u']';
+        painter.drawText(QPointF(x, y + metrics.ascent()), text);
+        x += metrics.horizontalAdvance(text) + 12;
+    }
+    // What a ring means, where the panel has one.
+    if (PanelHasDoubt(i)) {
+        const QString text = QStringLiteral("in doubt");
+        const double ring = kDoubtRing + kDoubtPen / 2;
+        const double width = 2 * ring + 4 + metrics.horizontalAdvance(text);
+        painter.fillRect(QRectF(x - 2, y, width + 4, metrics.height()), QColor(255, 255, 255, 210));
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor::fromRgb(DoubtLook::kColour), kDoubtPen));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPointF(x + ring, y + metrics.height() / 2), kDoubtRing, kDoubtRing);
+        painter.restore();
+        painter.setPen(QColor::fromRgb(DoubtLook::kColour));
+        painter.drawText(QPointF(x + 2 * ring + 4, y + metrics.ascent()), text);
     }
 }
 

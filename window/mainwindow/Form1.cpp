@@ -2,6 +2,7 @@
 
 #include "archive/Archive.h"
 #include "frame/ChannelTable.h"
+#include "frame/DoubtfulFields.h"
 #include "frame/StatusTexts.h"
 #include "output/AudioLog.h"
 #include "output/FrameView.h"
@@ -14,6 +15,7 @@
 #include "window/audio/SoundInput.h"
 #include "window/chart/ChannelSeries.h"
 #include "window/chart/ChartWindow.h"
+#include "window/chart/DoubtLook.h"
 #include "window/dialogs/Info.h"
 #include "window/dialogs/StationDialog.h"
 #include "window/mainwindow/ChannelChart.h"
@@ -360,6 +362,29 @@ void Form1::ShowFrameView(const FrameView& view) {
     for (int i = 0; i < kRows; ++i) Text1[i]->setText(view.values[static_cast<std::size_t>(i)]);
     Text6->setText(view.frameText);
     for (int j = 0; j < kRows; ++j) Text3[j]->setText(view.statusTexts[static_cast<std::size_t>(j)]);
+}
+
+namespace {
+
+// A box's text in the doubt colour with `tip`, or back in its frame's text
+// colour without a tooltip.
+void MarkDoubt(QLineEdit* box, bool doubt, const QString& tip) {
+    SetColour(box, QPalette::Text,
+              doubt ? QColor::fromRgb(DoubtLook::kColour)
+                    : box->parentWidget()->palette().color(QPalette::Text));
+    box->setToolTip(doubt ? tip : QString());
+}
+
+}  // namespace
+
+void Form1::ShowDoubtfulFields(unsigned mask) {
+    const QString valueTip = DoubtLook::kValueNote.toString();
+    const QString statusTip =
+        QStringLiteral("In doubt: the decoder was not sure of the status word, so this status may be wrong.");
+    for (int i = 0; i < kRows; ++i) MarkDoubt(Text1[i], DoubtfulFields::OfChannel(mask, i), valueTip);
+    for (QLineEdit* box : Text3) MarkDoubt(box, DoubtfulFields::OfStatus(mask), statusTip);
+    Text6->setToolTip(mask ? QStringLiteral("Fields in doubt: %1").arg(DoubtfulFields::Text(mask))
+                           : QString());
 }
 
 void Form1::ShowChannelCaption(const QString& caption) { Frame1->setTitle(caption); }

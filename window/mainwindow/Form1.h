@@ -72,6 +72,10 @@ public:
     QChar DecimalSeparator() const override { return decimalSeparator_; }
     // The values into Text1, the frame text into Text6, the status texts into Text3.
     void ShowFrameView(const FrameView& view) override;
+    // The values of fields in doubt in DoubtLook's colour, each box with a
+    // tooltip that says so (the status boxes when the status word is in
+    // doubt); the frame text's tooltip names the fields.
+    void ShowDoubtfulFields(unsigned mask) override;
     // After each write of the info file: an error shows a note naming the file
     // and the reason over the top of the chart; a good write removes it.
     void ShowReportResult(const QString& infoPath, const QString& error) override;

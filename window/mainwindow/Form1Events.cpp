@@ -204,6 +204,7 @@ void Form1::ClearFrameDisplay() {
     for (QLineEdit* box : Text1) box->clear();
     Text6->clear();
     for (QLineEdit* box : Text3) box->clear();
+    ShowDoubtfulFields(0);
 }
 
 void Form1::EndBusyPointer() {

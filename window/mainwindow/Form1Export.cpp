@@ -52,9 +52,12 @@ void Form1::MenuToolsExport_Click() {
     for (const OutputFormat* known : formats)
         if (path.endsWith(u'.' + Latin1(known->suffix), Qt::CaseInsensitive)) format = known;
     // The batch decoder's outputs, written by the same code, so one reader
-    // serves both: behind time_utc and line where the frames have origins.
+    // serves both: behind time_utc and line where the frames have origins,
+    // and the fields in doubt after line where they were read from audio, as
+    // zorv1-decode --audio writes them.
     FrameOutput::Choice choice;
     choice.origins = store_.HasOrigins;
+    choice.doubtful = store_.HasConfidence();
     choice.decimalSeparator = NumberText::UserDecimalSeparator();
     const std::unique_ptr<FrameOutput> output = format->toFile(path, choice);
     HandStoreFrames(store_, *output);

@@ -53,7 +53,7 @@ void Form1::Restarted(Restart why) {
     QTimer::singleShot(0, this, &Form1::ShowFollowed);
 }
 
-void Form1::Frame(const FrameRecord& frame) { newest_.Append(frame.text, frame.origin); }
+void Form1::Frame(const FrameRecord& frame) { newest_.Append(frame.text, frame.origin, frame.confidence); }
 
 // Only the find-anywhere rule tells of near misses.
 void Form1::Missed(const NearMiss& nearMiss) { AddNearMiss(nearMiss); }

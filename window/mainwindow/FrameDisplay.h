@@ -16,6 +16,9 @@ public:
     virtual QChar DecimalSeparator() const = 0;
     // Shows the eleven values, the frame text and the eleven status texts.
     virtual void ShowFrameView(const FrameView& view) = 0;
+    // Marks the values of the fields the frame's reading was in doubt about
+    // (a DoubtfulFields mask; 0 for none), and takes the marks off the rest.
+    virtual void ShowDoubtfulFields(unsigned mask) = 0;
     // After each write of the info file at `infoPath`: `error` says why it
     // could not be written, or is empty.
     virtual void ShowReportResult(const QString& infoPath, const QString& error) = 0;

@@ -1,5 +1,6 @@
 #include "window/mainwindow/ShowBeacon.h"
 
+#include "frame/DoubtfulFields.h"
 #include "frame/Module1.h"
 #include "output/FrameReport.h"
 #include "output/FrameView.h"
@@ -18,6 +19,9 @@ const tBeacon& SlotOrEmpty(const Module1& store, std::int16_t n) {
 QString ShowBeacon(FrameDisplay& display, const Module1& store, std::int16_t n) {
     const FrameView view = MakeFrameView(SlotOrEmpty(store, n), display.DecimalSeparator());
     display.ShowFrameView(view);
+    // The report has no place for doubt: it stays as the view makes it.
+    display.ShowDoubtfulFields(n >= 1 && n <= Module1::kCapacity ? DoubtfulFields::Mask(store.Confidence(n))
+                                                                 : 0u);
 
     // The report is made from the same view the display now shows, and the
     // labels show the channel and status tables' names, so it carries

@@ -7,7 +7,8 @@ class FrameDisplay;
 class Module1;
 
 // Puts slot `n` of the store on the display: the eleven value boxes, the frame
-// text, the eleven status boxes, all from the frame's view; then rewrites the
+// text, the eleven status boxes, all from the frame's view, and the fields its
+// reading was in doubt about (from the slot's confidence); then rewrites the
 // info file at store.InfoPath with the report of that same view, so the report
 // always matches the display. A slot number outside 1..200 shows an empty
 // record rather than failing.

@@ -1,5 +1,6 @@
 // zorv1-decode --audio: the real binary on recordings made here.
 #include "pipeline/RecordingDecoder.h"
+#include "testkit/BeaconPass.h"
 #include "testkit/CwKeyer.h"
 #include "tests/support/AudioWriting.h"
 #include "tests/support/BatchRun.h"
@@ -116,6 +117,39 @@ TEST(BatchAudioTest, FrameFromRecordingWithItsTime) {
     EXPECT_NEAR(start.msecsTo(frames[0].first), recording.frameSeconds * 1000, 40.0);
     EXPECT_TRUE(run.out.startsWith("time_utc,line,doubtful_fields,frame,")) << run.out.toStdString();
     EXPECT_EQ(run.out, RunBatchDecoder(kAsAudio + QStringList{log}).out);
+}
+
+// A weak recording: the fields the decoder was unsure of come out of --audio,
+// and its log read again gives the same fields in doubt, row for row, from the
+// confidence digits the log keeps.
+TEST(BatchAudioTest, FieldsInDoubtComeBackFromTheLog) {
+    QTemporaryDir dir;
+    const QString audio = dir.filePath(QStringLiteral("pass1.wav"));
+    CwKeyer::Settings settings;
+    settings.snrDb = -7;
+    settings.seed = 5;
+    // Low enough that the noise seldom reaches full scale in the 16-bit file.
+    settings.amplitude = 0.05;
+    CwKeyer keyer(settings);
+    BeaconPass pass(settings.seed);
+    keyer.Pause(1);
+    for (int i = 0; i < 4; ++i) pass.KeyNext(keyer);
+    keyer.Pause(2);
+    std::vector<float> samples(static_cast<std::size_t>(std::ceil(keyer.QueuedSeconds() * 8000)));
+    samples.resize(keyer.Render(samples.data(), samples.size()));
+    ASSERT_TRUE(WriteAudio(audio, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, samples));
+
+    const BatchRun run = RunBatchDecoder({QStringLiteral("--audio"), audio});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QByteArray> rows = run.out.trimmed().split('\n');
+    ASSERT_GE(rows.size(), 3) << run.out.toStdString() << run.err.toStdString();
+    // time_utc,line,doubtful_fields: some row names fields, as field numbers.
+    const QRegularExpression doubtful(QStringLiteral("^[^,]*,\\d+,\\d+( \\d+)*,"));
+    EXPECT_TRUE(std::any_of(rows.begin() + 1, rows.end(), [&](const QByteArray& row) {
+        return doubtful.match(QString::fromLatin1(row)).hasMatch();
+    })) << run.out.toStdString();
+    EXPECT_EQ(run.out,
+              RunBatchDecoder(kAsAudio + QStringList{dir.filePath(QStringLiteral("pass1.txt"))}).out);
 }
 
 // With --archive, a recording decoded twice and the log it gave, read by the

@@ -10,9 +10,10 @@ namespace {
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// "2026-11-30T21:12:03.250Z": the stamp AudioLog writes, digits and all.
-bool IsLogStamp(std::string_view stamp) {
-    static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd.dddZ";
+}  // namespace
+
+bool ConfidenceTail::IsLogStamp(std::string_view stamp) {
+    static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd.dddZ ";
     if (stamp.size() != kShape.size()) return false;
     for (std::size_t i = 0; i < kShape.size(); ++i) {
         if (kShape[i] == 'd' ? !IsDigit(stamp[i]) : stamp[i] != kShape[i]) return false;
@@ -20,22 +21,16 @@ bool IsLogStamp(std::string_view stamp) {
     return true;
 }
 
-}  // namespace
-
-std::size_t ConfidenceTail::Take(std::string_view line, qint64 number) {
-    constexpr std::size_t kStamp = 24;
-    // Most lines of most logs fail the first test: no digit at the end.
-    if (line.size() < kStamp + 4 || line.size() > kMaxLine || !IsDigit(line.back()) || line[kStamp] != ' ')
-        return line.size();
-    const void* tab = ::memrchr(line.data(), '\t', line.size());
-    if (tab == nullptr) return line.size();
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(tab) - line.data());
-    const std::string_view text = line.substr(kStamp + 1, at - kStamp - 1);
-    const std::string_view digits = line.substr(at + 1);
-    if (text.empty() || digits.size() != text.size() || !IsLogStamp(line.substr(0, kStamp)) ||
-        !std::all_of(digits.begin(), digits.end(), IsDigit) ||
+std::size_t ConfidenceTail::Take(std::string_view rest, qint64 number) {
+    if (rest.size() < 3 || rest.size() > kMaxLine || !IsDigit(rest.back())) return rest.size();
+    const void* tab = ::memrchr(rest.data(), '\t', rest.size());
+    if (tab == nullptr) return rest.size();
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(tab) - rest.data());
+    const std::string_view text = rest.substr(0, at);
+    const std::string_view digits = rest.substr(at + 1);
+    if (text.empty() || digits.size() != text.size() || !std::all_of(digits.begin(), digits.end(), IsDigit) ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c < 0x7F; }))
-        return line.size();
+        return rest.size();
     if (lines_.size() == kKeptLines) lines_.pop_front();
     lines_.push_back({number, std::string(text), std::string(digits)});
     return at;

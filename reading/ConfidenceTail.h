@@ -10,23 +10,28 @@
 // The confidence digits at the end of the lines of a log written from audio
 // (AudioLog): the line's stamp as that log writes it (24 characters, ISO 8601
 // with milliseconds and "Z"), a blank, the text, a tab and one digit per byte
-// of the text. FrameFinder hands it every whole line: it takes the digits off
-// a line of that form, so that they are never read as text, and keeps the
-// last lines' text and digits, so that a frame found on them gets each of its
-// characters' confidence. Any other line, and a line whose digits do not
-// match its text byte for byte, is read whole as before.
+// of the text. FrameFinder hands it what follows the stamp and its blank of
+// every line stamped so: it takes the digits off a line of that form, so that
+// they are never read as text, and keeps the last lines' text and digits, so
+// that a frame found on them gets each of its characters' confidence. A line
+// whose digits do not match its text byte for byte is read whole as before.
 class ConfidenceTail {
 public:
-    // A line longer than this is read whole: it is no line of that log, and
-    // what is kept stays bounded.
+    // A line longer than this after its stamp is read as it comes, digits
+    // and all: what is held stays bounded.
     static constexpr std::size_t kMaxLine = 1 << 14;
     // Lines with digits kept: a frame's 30 characters seldom span more.
     static constexpr std::size_t kKeptLines = 8;
 
+    // "2026-11-30T21:12:03.250Z " (blank included): a line's stamp as the log
+    // written from audio writes it.
+    static bool IsLogStamp(std::string_view stamp);
+
     void Reset() { lines_.clear(); }
-    // `line` (without its line end) is line `number` of the log. Returns the
-    // length of its text: all of it, or what stands before the tab.
-    std::size_t Take(std::string_view line, qint64 number);
+    // `rest`, what follows the stamp of line `number` of the log (without
+    // its line end). Returns the length of its text: all of it, or what
+    // stands before the tab and the digits.
+    std::size_t Take(std::string_view rest, qint64 number);
     // The confidence of the 30 characters of `frame`, whose marker stands on
     // line `number`, from the digits of that line and the lines right after
     // it. False where those lines have none, or do not hold the frame's

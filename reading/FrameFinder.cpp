@@ -130,67 +130,19 @@ void FrameFinder::Begin(FrameSink& frames) {
     encodingCuts_ = 0;
     tail_.Reset();
     held_.clear();
-    longLine_ = false;
     error_.clear();
 }
 
 void FrameFinder::Feed(const char* data, qsizetype size) {
-    mark_.Feed(data, size, [this](const char* begin, const char* end) { Split(begin, end); });
-}
-
-void FrameFinder::Split(const char* p, const char* end) {
-    while (p < end && !stopped_) {
-        // The line ends at the first CR or LF.
-        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-        const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
-        if (const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(lineEnd - p)))
-            lineEnd = static_cast<const char*>(cr);
-        if (lineEnd == end) {
-            // The rest of the line comes with the next piece.
-            if (longLine_) {
-                Process(p, end);
-            } else if (held_.size() + static_cast<std::size_t>(end - p) > ConfidenceTail::kMaxLine) {
-                Process(held_.data(), held_.data() + held_.size());
-                held_.clear();
-                if (!stopped_) Process(p, end);
-                longLine_ = true;
-            } else {
-                // Room for the longest line to hold, once: no growing by doubling.
-                if (held_.capacity() < ConfidenceTail::kMaxLine) held_.reserve(ConfidenceTail::kMaxLine);
-                held_.append(p, end);
-            }
-            return;
-        }
-        if (longLine_) {
-            Process(p, lineEnd);
-        } else if (held_.empty()) {
-            WholeLine(p, lineEnd);
-        } else {
-            held_.append(p, lineEnd);
-            WholeLine(held_.data(), held_.data() + held_.size());
-            held_.clear();
-        }
-        longLine_ = false;
-        if (stopped_) return;
-        Process(lineEnd, lineEnd + 1);
-        p = lineEnd + 1;
-    }
-}
-
-void FrameFinder::WholeLine(const char* p, const char* end) {
-    // A CR's LF is a line of its own to the cut here, an empty one.
-    const std::size_t text = tail_.Take(std::string_view(p, static_cast<std::size_t>(end - p)), line_.number);
-    Process(p, p + text);
+    mark_.Feed(data, size, [this](const char* begin, const char* end) { Process(begin, end); });
 }
 
 void FrameFinder::Finish() {
-    mark_.Finish([this](const char* begin, const char* end) { Split(begin, end); });
-    if (!stopped_ && !held_.empty()) WholeLine(held_.data(), held_.data() + held_.size());
-    held_.clear();
-    longLine_ = false;
+    mark_.Finish([this](const char* begin, const char* end) { Process(begin, end); });
     if (!stopped_) {
         // The last line, which has no end mark, and the frame at hand.
         if (phase_ == Phase::Stamp) EndStamp(true);
+        if (phase_ == Phase::Tailed) EndTailed();
         if (dual_) Decide(utf8_.Valid() ? main_ : 1 - main_);
         if (!stopped_) {
             Main().End();
@@ -245,6 +197,26 @@ void FrameFinder::Process(const char* p, const char* end) {
             if (p == end && stampSize_ < TimeStamp::kMaxLength) return;  // the rest comes with the next piece
             EndStamp(stampSize_ < TimeStamp::kMaxLength);
             break;
+        case Phase::Tailed: {
+            // A line of the log written from audio: held whole, up to its
+            // end, for the digits at its end.
+            const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
+            if (const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(lineEnd - p)))
+                lineEnd = static_cast<const char*>(cr);
+            if (held_.size() + static_cast<std::size_t>(lineEnd - p) > ConfidenceTail::kMaxLine) {
+                // Too long for one: read as any line.
+                phase_ = Phase::Text;
+                Text(held_.data(), held_.data() + held_.size());
+                held_.clear();
+                break;
+            }
+            held_.append(p, lineEnd);
+            p = lineEnd;
+            if (p == end) return;  // the rest comes with the next piece
+            EndTailed();
+            break;
+        }
         case Phase::Text:
             p = Text(p, end);
             if (stopped_ || p == end) return;
@@ -259,9 +231,23 @@ void FrameFinder::EndStamp(bool lineEnds) {
     const TimeStamp::Reading stamp =
         TimeStamp::Read(std::string_view(stamp_.data(), static_cast<std::size_t>(stampSize_)), lineEnds);
     SetLineTime(stamp);
+    if (ConfidenceTail::IsLogStamp(std::string_view(stamp_.data(), static_cast<std::size_t>(stamp.length)))) {
+        // The rest of the line is held until its end: it may end in digits.
+        phase_ = Phase::Tailed;
+        if (held_.capacity() < ConfidenceTail::kMaxLine) held_.reserve(ConfidenceTail::kMaxLine);
+        held_.assign(stamp_.data() + stamp.length, stamp_.data() + stampSize_);
+        return;
+    }
     phase_ = Phase::Text;
     // The rest of what was held is the line's text.
     Text(stamp_.data() + stamp.length, stamp_.data() + stampSize_);
+}
+
+void FrameFinder::EndTailed() {
+    phase_ = Phase::Text;
+    const std::size_t text = tail_.Take(held_, line_.number);
+    Text(held_.data(), held_.data() + text);
+    held_.clear();
 }
 
 void FrameFinder::SetLineTime(const TimeStamp::Reading& stamp) {

@@ -73,7 +73,9 @@
 // Confidence: a line of the log written from audio (AudioLog) ends in a tab
 // and one digit per byte of its text; those digits are taken off the line
 // before it is read and give the characters of the frames on it their
-// confidence (ConfidenceTail). Every other line is read whole, as before.
+// confidence (ConfidenceTail). Only a line stamped as that log stamps is held
+// to its end for them (up to ConfidenceTail::kMaxLine bytes); every other
+// line is read as it comes, as before.
 //
 // Memory stays flat whatever the input: nothing of a line is kept but the first
 // TimeStamp::kMaxLength bytes while a stamp may be there, the 30 characters of
@@ -116,14 +118,14 @@ public:
     qint64 EncodingCuts() const { return encodingCuts_; }
 
 private:
-    enum class Phase { LineStart, Stamp, Text };
+    // Tailed: a line stamped as the log written from audio stamps, held to
+    // its end for ConfidenceTail.
+    enum class Phase { LineStart, Stamp, Text, Tailed };
 
-    // Cuts the bytes into lines for ConfidenceTail, then Process.
-    void Split(const char* p, const char* end);
-    void WholeLine(const char* p, const char* end);
     void Process(const char* p, const char* end);
     const char* Text(const char* p, const char* end);
     void EndStamp(bool lineEnds);
+    void EndTailed();
     void SetLineTime(const TimeStamp::Reading& stamp);
     void EndLine();
     void Ascii(unsigned char c);
@@ -160,7 +162,6 @@ private:
     qint64 encodingCuts_ = 0;
     std::vector<char> buffer_;
     ConfidenceTail tail_;
-    std::string held_;       // the line so far, while it has not ended
-    bool longLine_ = false;  // the line so far was read on: too long for digits
+    std::string held_;  // a Tailed line after its stamp, until it ends
     QString error_;
 };

@@ -1,6 +1,7 @@
 // The confidence digits of the log written from audio, read back by the
 // find-anywhere reading: each frame's characters get their own digits, the
 // digits never become text, and any other line is read as before.
+#include "reading/ConfidenceTail.h"
 #include "frame/ConfidenceDigit.h"
 #include "frame/DoubtfulFields.h"
 #include "frame/FrameSink.h"
@@ -92,6 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         // and the line is read whole.
         TailCase{"DigitsOfAnotherLength",
                  std::string("2026-11-30T21:12:03.250Z ") + kFrame + "\t123\r\n",
+                 {kRead + QStringLiteral(" - []")}},
+        // Longer than what is held for digits: read as it comes.
+        TailCase{"LineTooLongToHold",
+                 Logged(1, std::string(kFrame) + " " + std::string(ConfidenceTail::kMaxLine, 'E')),
                  {kRead + QStringLiteral(" - []")}},
         TailCase{"AnotherStamp",
                  std::string("21:12:03 ") + kFrame + "\t" + std::string(41, '9') + "\r\n",

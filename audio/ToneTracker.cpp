@@ -205,7 +205,7 @@ void ToneTracker::Follow() {
         }
     }
     toneHz_ = std::clamp(toneHz_, kLowestHz, kHighestHz);
-    // A much stronger tone elsewhere for a while: the beacon is there.
+    // A stronger tone elsewhere (kJumpRatio) for a while: the beacon is there.
     const int here = std::clamp(expected, 0, static_cast<int>(longAverage_.size()) - 1);
     const bool elsewhere = toneSomewhere && std::abs(strongest - here) > reach &&
                            longAverage_[strongest] > kJumpRatio * longAverage_[here];

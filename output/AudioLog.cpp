@@ -79,7 +79,7 @@ std::string AudioLog::Line(const QDateTime& start, double seconds, std::string_v
     // A control character inside the text (a line break above all) would cut
     // the line or hide part of it.
     for (const char ch : text) line += static_cast<unsigned char>(ch) < ' ' ? ' ' : ch;
-    if (!confidence.empty()) {
+    if (!confidence.empty() && text.size() <= ConfidenceDigit::kMaxText) {
         line += '\t';
         for (const float sure : confidence) line += ConfidenceDigit::Digit(sure);
     }

@@ -67,7 +67,8 @@ public:
     // folder: "audio-20261213-084500Z" (its log: audio-20261213-084500Z.txt).
     static QString StreamName(const QDateTime& start);
     // One line of the log, CR LF included; the confidence digits only where
-    // `confidence` holds one value per byte of `text`.
+    // `confidence` holds one value per byte of `text`, and the text is at
+    // most ConfidenceDigit::kMaxText bytes.
     static std::string Line(const QDateTime& start, double seconds, std::string_view text,
                             std::span<const float> confidence = {});
 

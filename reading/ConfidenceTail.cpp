@@ -36,6 +36,19 @@ std::size_t ConfidenceTail::Take(std::string_view rest, qint64 number) {
     return at;
 }
 
+void ConfidenceTail::Skip(qint64 number) {
+    const auto line =
+        std::find_if(lines_.begin(), lines_.end(), [number](const Tailed& t) { return t.number == number; });
+    if (line == lines_.end()) return;
+    // Markers are told in the order they stand, frames and near misses alike.
+    for (std::size_t at = line->searchFrom; at + 4 <= line->text.size(); ++at) {
+        if (line->text.compare(at, 4, "ZORV") == 0) {
+            line->searchFrom = at + 1;
+            return;
+        }
+    }
+}
+
 bool ConfidenceTail::Find(qint64 number, const std::array<char16_t, 30>& frame,
                           std::array<float, 30>& confidence) {
     const auto first =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/ConfidenceDigit.h"
+
 #include <QtGlobal>
 #include <array>
 #include <cstddef>
@@ -17,11 +19,12 @@
 // whose digits do not match its text byte for byte is read whole as before.
 class ConfidenceTail {
 public:
-    // A line longer than this after its stamp is read as it comes, digits
-    // and all: what is held stays bounded.
-    static constexpr std::size_t kMaxLine = 1 << 14;
-    // Lines with digits kept: a frame's 30 characters seldom span more.
-    static constexpr std::size_t kKeptLines = 8;
+    // A line longer than this after its stamp (the longest text with digits,
+    // a tab and its digits) is read as it comes: what is held stays bounded.
+    static constexpr std::size_t kMaxLine = 2 * ConfidenceDigit::kMaxText + 1;
+    // Lines with digits kept: every line of the log holds a character, so a
+    // frame's 30 characters span at most as many lines.
+    static constexpr std::size_t kKeptLines = 30;
 
     // "2026-11-30T21:12:03.250Z " (blank included): a line's stamp as the log
     // written from audio writes it.
@@ -32,6 +35,9 @@ public:
     // its line end). Returns the length of its text: all of it, or what
     // stands before the tab and the digits.
     std::size_t Take(std::string_view rest, qint64 number);
+    // A near miss whose marker stands on line `number`: the next frame on
+    // that line starts after its marker.
+    void Skip(qint64 number);
     // The confidence of the 30 characters of `frame`, whose marker stands on
     // line `number`, from the digits of that line and the lines right after
     // it. False where those lines have none, or do not hold the frame's

@@ -417,6 +417,7 @@ void FrameFinder::Dispatch(const FrameTrack::Event& event) {
         frames_->Frame({QStringView(event.text.data(), FrameFormat::kLength), origin,
                         sure ? std::span<const float>(confidence) : std::span<const float>()});
     } else {
+        tail_.Skip(event.where.number);
         frames_->Missed(NearMiss{event.kind, event.where.number, event.count, event.field});
     }
 }

@@ -78,7 +78,9 @@
 // line is read as it comes, as before.
 //
 // Memory stays flat whatever the input: nothing of a line is kept but the first
-// TimeStamp::kMaxLength bytes while a stamp may be there, the 30 characters of
+// TimeStamp::kMaxLength bytes while a stamp may be there, a line stamped as the
+// audio log stamps (up to ConfidenceTail::kMaxLine bytes, and the text and
+// digits of the last ConfidenceTail::kKeptLines such lines), the 30 characters of
 // the frame at hand or of a line that may be a frame of its own, and up to
 // three letters that may begin a marker. The one thing that could grow is the
 // reading of a line that is valid UTF-8 so far and holds non-ASCII characters

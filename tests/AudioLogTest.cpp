@@ -2,6 +2,8 @@
 // is ever written over or left half-written.
 #include "output/AudioLog.h"
 
+#include "frame/ConfidenceDigit.h"
+
 #include "reading/FrameFinder.h"
 #include "reading/TimeStamp.h"
 #include "tests/support/FileBytes.h"
@@ -67,6 +69,10 @@ TEST(AudioLogTest, LineFormat) {
     const std::vector<float> sure{1.0f, 0.2f, 0.39f, 0.4f, 0.0f, 0.95f, 1.0f};
     EXPECT_EQ(AudioLog::Line(kStart, 1, " A B C ", sure), "2026-11-30T21:12:01.000Z A B C\t23409\r\n");
     EXPECT_EQ(AudioLog::Line(kStart, 1, "AB", sure), "2026-11-30T21:12:01.000Z AB\r\n");
+    // A text too long for a reader to hold goes without.
+    const std::string longText(ConfidenceDigit::kMaxText + 1, 'E');
+    EXPECT_EQ(AudioLog::Line(kStart, 1, longText, std::vector<float>(longText.size(), 0.5f)),
+              "2026-11-30T21:12:01.000Z " + longText + "\r\n");
     // The log readers take the whole stamp, fraction and zone, and its blank.
     const TimeStamp::Reading stamp = TimeStamp::Read(AudioLog::Line(kStart, 0.001, kFrame), false);
     ASSERT_GE(stamp.form, 0);

@@ -89,6 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
                  Logged(1, std::string(kFrame) + " " + kFrame, "                                          !"),
                  {kRead + QStringLiteral(" 999999999999999999999999999999 []"),
                   kRead + QStringLiteral(" 299999999999999999999999999999 []")}},
+        // A copy with a blank out of place is a near miss: the frame after it
+        // on the line takes its own digits, not the near miss's.
+        TailCase{
+            "NearMissBeforeTheFrame",
+            Logged(1, "ZORV 9C C45 0A3 B2 0000 1A2C 80 00 5E 60 " + std::string(kFrame), "                !"),
+            {QStringLiteral("line 1: field 2 has 3 digits"),
+             kRead + QStringLiteral(" 999999999999999999999999999999 []")}},
         // Digits that do not match the text byte for byte are no confidence,
         // and the line is read whole.
         TailCase{"DigitsOfAnotherLength",
@@ -96,7 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {kRead + QStringLiteral(" - []")}},
         // Longer than what is held for digits: read as it comes.
         TailCase{"LineTooLongToHold",
-                 Logged(1, std::string(kFrame) + " " + std::string(ConfidenceTail::kMaxLine, 'E')),
+                 [] {
+                     const std::string text =
+                         std::string(kFrame) + " " + std::string(ConfidenceDigit::kMaxText, 'E');
+                     return "2026-11-30T21:12:01.000Z " + text + "\t" + std::string(text.size(), '9') +
+                            "\r\n";
+                 }(),
                  {kRead + QStringLiteral(" - []")}},
         TailCase{"AnotherStamp",
                  std::string("21:12:03 ") + kFrame + "\t" + std::string(41, '9') + "\r\n",

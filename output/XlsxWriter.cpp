@@ -135,17 +135,17 @@ void XlsxWriter::WriteHeader() {
 }
 
 void XlsxWriter::Add(std::uint64_t frameNumber, QStringView frameLine, const FrameOrigin* origin) {
-    AddRow(frameNumber, frameLine, origin, nullptr, nullptr);
+    AddRow(frameNumber, frameLine, origin, nullptr);
 }
 
 void XlsxWriter::Add(const FrameRecord& frame) {
     AddRow(static_cast<std::uint64_t>(frame.origin.number), frame.text,
-           lead_.origins || lead_.archive ? &frame.origin : nullptr, lead_.archive ? &frame : nullptr,
-           &frame);
+           lead_.origins || lead_.archive ? &frame.origin : nullptr, &frame);
 }
 
 void XlsxWriter::AddRow(std::uint64_t frameNumber, QStringView frameLine, const FrameOrigin* origin,
-                        const FrameRecord* archived, const FrameRecord* frame) {
+                        const FrameRecord* frame) {
+    const FrameRecord* archived = lead_.archive ? frame : nullptr;
     ++frames_;
     if (!error_.isEmpty() || frames_ >= maxRows_) return;
     const CNumbers cNumbers;

@@ -84,10 +84,10 @@ private:
     void Fail(const QString& reason);
     void Check(int libraryError);
     void WriteHeader();
-    // The row: `origin` null leaves time and line empty; `archived` gives the
-    // archive's cells; `frame` (may be null) the fields in doubt.
+    // The row: `origin` null leaves time and line empty; `frame` (may be
+    // null) gives the fields in doubt and, from the archive, its cells.
     void AddRow(std::uint64_t frameNumber, QStringView frameLine, const FrameOrigin* origin,
-                const FrameRecord* archived, const FrameRecord* frame);
+                const FrameRecord* frame);
 
     FileReplacement file_;
     Lead lead_;

@@ -36,9 +36,13 @@ std::size_t ConfidenceTail::Take(std::string_view rest, qint64 number) {
     return at;
 }
 
+std::deque<ConfidenceTail::Tailed>::iterator ConfidenceTail::Kept(qint64 number) {
+    return std::find_if(lines_.begin(), lines_.end(),
+                        [number](const Tailed& t) { return t.number == number; });
+}
+
 void ConfidenceTail::Skip(qint64 number) {
-    const auto line =
-        std::find_if(lines_.begin(), lines_.end(), [number](const Tailed& t) { return t.number == number; });
+    const auto line = Kept(number);
     if (line == lines_.end()) return;
     // Markers are told in the order they stand, frames and near misses alike.
     for (std::size_t at = line->searchFrom; at + 4 <= line->text.size(); ++at) {
@@ -51,8 +55,7 @@ void ConfidenceTail::Skip(qint64 number) {
 
 bool ConfidenceTail::Find(qint64 number, const std::array<char16_t, 30>& frame,
                           std::array<float, 30>& confidence) {
-    const auto first =
-        std::find_if(lines_.begin(), lines_.end(), [number](const Tailed& t) { return t.number == number; });
+    const auto first = Kept(number);
     if (first == lines_.end()) return false;
     // Each place on the marker's line where the frame may start, in order:
     // two frames alike on one line take their own characters.

@@ -51,5 +51,8 @@ private:
         std::string digits;
         std::size_t searchFrom = 0;  // where the next frame on the line may start
     };
+    // The kept line `number`, or lines_.end().
+    std::deque<Tailed>::iterator Kept(qint64 number);
+
     std::deque<Tailed> lines_;
 };

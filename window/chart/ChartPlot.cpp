@@ -226,7 +226,7 @@ QString ChartPlot::Readout(const Hit& hit) const {
     if (hit.lane >= 0) {
         const StatusLane& lane = lanes_[static_cast<std::size_t>(hit.lane)];
         const QString doubt = DoubtfulFields::OfStatus(doubts_.value(hit.slot - 1))
-                                  ? QStringLiteral("\nIn doubt: the decoder was not sure of the status word.")
+                                  ? u'\n' + DoubtLook::kStatusNote.toString()
                                   : QString();
         return caption + lane.name + QStringLiteral(": ") + lane.states.value(lane.StateAt(hit.slot)) + doubt;
     }

@@ -15,5 +15,8 @@ inline constexpr QRgb kColour = 0xc04000;
 // What a value in doubt says when pointed at.
 inline constexpr QStringView kValueNote =
     u"In doubt: the decoder was not sure of this field, so its value may be wrong.";
+// What a status read from a status word in doubt says.
+inline constexpr QStringView kStatusNote =
+    u"In doubt: the decoder was not sure of the status word, so this status may be wrong.";
 
 }  // namespace DoubtLook

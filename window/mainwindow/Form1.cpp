@@ -379,8 +379,7 @@ void MarkDoubt(QLineEdit* box, bool doubt, const QString& tip) {
 
 void Form1::ShowDoubtfulFields(unsigned mask) {
     const QString valueTip = DoubtLook::kValueNote.toString();
-    const QString statusTip =
-        QStringLiteral("In doubt: the decoder was not sure of the status word, so this status may be wrong.");
+    const QString statusTip = DoubtLook::kStatusNote.toString();
     for (int i = 0; i < kRows; ++i) MarkDoubt(Text1[i], DoubtfulFields::OfChannel(mask, i), valueTip);
     for (QLineEdit* box : Text3) MarkDoubt(box, DoubtfulFields::OfStatus(mask), statusTip);
     Text6->setToolTip(mask ? QStringLiteral("Fields in doubt: %1").arg(DoubtfulFields::Text(mask))

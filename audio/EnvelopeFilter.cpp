@@ -15,8 +15,14 @@ constexpr double kLowestThresholdOverNoise = 2.6;
 // a time, and a noise peak in a pause, weaker, leaves the level alone.
 constexpr double kSignalOverNoise = 2.5;
 constexpr double kFadeStep = 0.4;
-// Each new peak moves the signal level this share of the way.
+// Each new peak moves the signal level this share of the way; one well
+// under the level, as in a fade, moves it further. The level follows a fade
+// down faster than it rises: peaks riding on noise stand above the tone's
+// level, and a level that lags high holds the threshold over the weakened
+// elements, so that dashes read as dots and characters lose their ends.
 constexpr double kSignalWeight = 0.3;
+constexpr double kFadingPeak = 0.7;
+constexpr double kFadingWeight = 0.5;
 
 }  // namespace
 
@@ -82,8 +88,10 @@ EnvelopeFilter::Level EnvelopeFilter::Push(std::complex<float> main, std::comple
         runPeak_ = runLength_ > 0 ? std::max(runPeak_, level.amplitude) : level.amplitude;
         ++runLength_;
     } else {
-        if (runLength_ > 0 && runPeak_ > std::max(kSignalOverNoise * noise_, kFadeStep * signal_))
-            signal_ = signal_ == 0 ? runPeak_ : signal_ + kSignalWeight * (runPeak_ - signal_);
+        if (runLength_ > 0 && runPeak_ > std::max(kSignalOverNoise * noise_, kFadeStep * signal_)) {
+            const double weight = runPeak_ < kFadingPeak * signal_ ? kFadingWeight : kSignalWeight;
+            signal_ = signal_ == 0 ? runPeak_ : signal_ + weight * (runPeak_ - signal_);
+        }
         runLength_ = 0;
     }
     level.noise = static_cast<float>(noise_);

@@ -23,6 +23,14 @@ constexpr double kFadeStep = 0.4;
 constexpr double kSignalWeight = 0.3;
 constexpr double kFadingPeak = 0.7;
 constexpr double kFadingWeight = 0.5;
+// After this many dots with no peak for the level, it sinks by kSink each
+// dot, down to kSinkFloorOverNoise times the noise level. Longer than a word
+// gap (seven dots), so that the level holds through the gaps of the text
+// itself: a threshold sunk in a gap would take the next mark in early and let
+// it go late, and the speed read from such marks is slow.
+constexpr double kQuietDots = 10;
+constexpr double kSink = 0.85;
+constexpr double kSinkFloorOverNoise = 6;
 
 }  // namespace
 
@@ -31,6 +39,7 @@ EnvelopeFilter::EnvelopeFilter(double blockRate, double longestSeconds) : rate_(
     main_.ring.assign(capacity, {});
     reference_.ring.assign(capacity, {});
     length_ = 2;
+    sinkPerBlock_ = std::pow(kSink, 1.0 / static_cast<double>(length_));
 }
 
 std::size_t EnvelopeFilter::LengthFor(double seconds) const {
@@ -43,6 +52,7 @@ void EnvelopeFilter::SetLength(std::size_t blocks) {
     // The noise of an average falls with the square root of its length.
     noise_ *= std::sqrt(static_cast<double>(length_) / static_cast<double>(blocks));
     length_ = blocks;
+    sinkPerBlock_ = std::pow(kSink, 1.0 / static_cast<double>(length_));
     for (Channel* channel : {&main_, &reference_}) {
         channel->sum = {};
         for (std::size_t i = 0; i < length_; ++i) {
@@ -55,6 +65,7 @@ void EnvelopeFilter::SetLength(std::size_t blocks) {
 void EnvelopeFilter::SetLevels(float noise, float signal) {
     noise_ = noise;
     signal_ = signal;
+    sinceLevel_ = 0;
     started_ = true;
 }
 
@@ -82,6 +93,13 @@ EnvelopeFilter::Level EnvelopeFilter::Push(std::complex<float> main, std::comple
     const double noise = std::abs(reference_.sum) / static_cast<double>(length_);
     noise_ = started_ ? noise_ + (noise - noise_) / (kNoiseSeconds * rate_) : noise;
     started_ = true;
+    // While no element has come over the threshold for a while, the tone
+    // may have faded under it: the level sinks, so that the threshold comes
+    // down to the faded elements and their peaks take the level on from
+    // there. Not under a level well clear of the noise: a weak signal's
+    // threshold brought lower would let the noise through in every pause.
+    if (++sinceLevel_ > kQuietDots * static_cast<double>(length_) && signal_ > kSinkFloorOverNoise * noise_)
+        signal_ = std::max(kSinkFloorOverNoise * noise_, signal_ * sinkPerBlock_);
     // The signal level: the peak of every stretch over the threshold that
     // stands clearly above the noise.
     if (level.amplitude > Threshold(static_cast<float>(signal_), static_cast<float>(noise_))) {
@@ -91,6 +109,7 @@ EnvelopeFilter::Level EnvelopeFilter::Push(std::complex<float> main, std::comple
         if (runLength_ > 0 && runPeak_ > std::max(kSignalOverNoise * noise_, kFadeStep * signal_)) {
             const double weight = runPeak_ < kFadingPeak * signal_ ? kFadingWeight : kSignalWeight;
             signal_ = signal_ == 0 ? runPeak_ : signal_ + weight * (runPeak_ - signal_);
+            sinceLevel_ = 0;
         }
         runLength_ = 0;
     }

@@ -56,6 +56,8 @@ private:
     bool started_ = false;
     double noise_ = 0;
     double signal_ = 0;
-    int runLength_ = 0;  // blocks the envelope has stood over the threshold
-    float runPeak_ = 0;  // its highest value over them
+    int runLength_ = 0;         // blocks the envelope has stood over the threshold
+    float runPeak_ = 0;         // its highest value over them
+    long long sinceLevel_ = 0;  // blocks since a peak last moved the signal level
+    double sinkPerBlock_ = 1;   // what the level sinks by each block once it has waited
 };

@@ -65,7 +65,11 @@ void EnvelopeFilter::SetLength(std::size_t blocks) {
 void EnvelopeFilter::SetLevels(float noise, float signal) {
     noise_ = noise;
     signal_ = signal;
+    // Levels handed over hold for the blocks before them too, which is what
+    // they are handed over for: they sink only once this filter's own peaks
+    // have set them.
     sinceLevel_ = 0;
+    ownPeak_ = false;
     started_ = true;
 }
 
@@ -98,7 +102,8 @@ EnvelopeFilter::Level EnvelopeFilter::Push(std::complex<float> main, std::comple
     // down to the faded elements and their peaks take the level on from
     // there. Not under a level well clear of the noise: a weak signal's
     // threshold brought lower would let the noise through in every pause.
-    if (++sinceLevel_ > kQuietDots * static_cast<double>(length_) && signal_ > kSinkFloorOverNoise * noise_)
+    if (++sinceLevel_ > kQuietDots * static_cast<double>(length_) && ownPeak_ &&
+        signal_ > kSinkFloorOverNoise * noise_)
         signal_ = std::max(kSinkFloorOverNoise * noise_, signal_ * sinkPerBlock_);
     // The signal level: the peak of every stretch over the threshold that
     // stands clearly above the noise.
@@ -110,6 +115,7 @@ EnvelopeFilter::Level EnvelopeFilter::Push(std::complex<float> main, std::comple
             const double weight = runPeak_ < kFadingPeak * signal_ ? kFadingWeight : kSignalWeight;
             signal_ = signal_ == 0 ? runPeak_ : signal_ + weight * (runPeak_ - signal_);
             sinceLevel_ = 0;
+            ownPeak_ = true;
         }
         runLength_ = 0;
     }

@@ -60,4 +60,5 @@ private:
     float runPeak_ = 0;         // its highest value over them
     long long sinceLevel_ = 0;  // blocks since a peak last moved the signal level
     double sinkPerBlock_ = 1;   // what the level sinks by each block once it has waited
+    bool ownPeak_ = true;       // a peak of this filter's has moved the signal level
 };

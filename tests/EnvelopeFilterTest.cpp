@@ -53,3 +53,15 @@ TEST(EnvelopeFilterTest, SignalLevelSinksNoLowerThanWellOverTheNoise) {
     KeyDots(weak, 20, 4 * kNoise);
     EXPECT_NEAR(KeyDots(weak, 40, 0.0f).signal, 4 * kNoise, 0.05f * 4 * kNoise);
 }
+
+// Levels handed over from another filter, to read kept blocks again, hold
+// over the silence before the first mark: the first marks are read against
+// the level the signal is known to have, and the speed read from them is
+// right.
+TEST(EnvelopeFilterTest, LevelsHandedOverHoldUntilAPeakOfItsOwn) {
+    EnvelopeFilter filter = DotFilter();
+    filter.SetLevels(kNoise, 1.0f);
+    EXPECT_FLOAT_EQ(KeyDots(filter, 40, 0.0f).signal, 1.0f);
+    KeyDots(filter, 1, 1.0f);
+    EXPECT_LT(KeyDots(filter, 40, 0.0f).signal, 0.1f);
+}

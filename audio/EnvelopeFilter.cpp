@@ -39,7 +39,6 @@ EnvelopeFilter::EnvelopeFilter(double blockRate, double longestSeconds) : rate_(
     main_.ring.assign(capacity, {});
     reference_.ring.assign(capacity, {});
     length_ = 2;
-    sinkPerBlock_ = std::pow(kSink, 1.0 / static_cast<double>(length_));
 }
 
 std::size_t EnvelopeFilter::LengthFor(double seconds) const {
@@ -52,7 +51,6 @@ void EnvelopeFilter::SetLength(std::size_t blocks) {
     // The noise of an average falls with the square root of its length.
     noise_ *= std::sqrt(static_cast<double>(length_) / static_cast<double>(blocks));
     length_ = blocks;
-    sinkPerBlock_ = std::pow(kSink, 1.0 / static_cast<double>(length_));
     for (Channel* channel : {&main_, &reference_}) {
         channel->sum = {};
         for (std::size_t i = 0; i < length_; ++i) {
@@ -104,7 +102,8 @@ EnvelopeFilter::Level EnvelopeFilter::Push(std::complex<float> main, std::comple
     // threshold brought lower would let the noise through in every pause.
     if (++sinceLevel_ > kQuietDots * static_cast<double>(length_) && ownPeak_ &&
         signal_ > kSinkFloorOverNoise * noise_)
-        signal_ = std::max(kSinkFloorOverNoise * noise_, signal_ * sinkPerBlock_);
+        signal_ = std::max(kSinkFloorOverNoise * noise_,
+                           signal_ * std::pow(kSink, 1.0 / static_cast<double>(length_)));
     // The signal level: the peak of every stretch over the threshold that
     // stands clearly above the noise.
     if (level.amplitude > Threshold(static_cast<float>(signal_), static_cast<float>(noise_))) {

@@ -59,6 +59,5 @@ private:
     int runLength_ = 0;         // blocks the envelope has stood over the threshold
     float runPeak_ = 0;         // its highest value over them
     long long sinceLevel_ = 0;  // blocks since a peak last moved the signal level
-    double sinkPerBlock_ = 1;   // what the level sinks by each block once it has waited
     bool ownPeak_ = true;       // a peak of this filter's has moved the signal level
 };

@@ -37,7 +37,10 @@ struct CwDecoder::State {
           detector(decimator.OutputRate()),
           reader(
               detector.OutputRate(), detector.Factor(),
-              [this](double position) { return decimator.InputPosition(position) / rate; },
+              // A mark keyed from the first sample is placed at the centre of
+              // the average that crossed the threshold, which may lie before
+              // it: the audio has no earlier time.
+              [this](double position) { return std::max(0.0, decimator.InputPosition(position) / rate); },
               [this] { return tracker.DriftHzPerSecond(); }, handlers),
           waiting(static_cast<std::size_t>(kWaitSeconds * decimator.OutputRate())) {}
 

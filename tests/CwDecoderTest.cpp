@@ -267,6 +267,27 @@ TEST(CwDecoderTest, HandsCharactersOverPromptly) {
     }
 }
 
+// A transmission keyed from the very first sample: a mark's start, placed at
+// the centre of the average that first crossed the threshold, may be
+// reckoned before it, but no time lies before the audio's start.
+TEST(CwDecoderTest, KeyDownAtTheFirstSampleStartsNoEarlier) {
+    for (int rate : {8000, 48000})
+        for (double snrDb : {0.0, 20.0}) {
+            CwKeyer::Settings settings;
+            settings.sampleRate = rate;
+            settings.wpm = 40;
+            settings.snrDb = snrDb;
+            CwKeyer keyer(settings);
+            keyer.Key("ZORV 9C");
+            keyer.Pause(1.5);
+            std::vector<float> samples(static_cast<std::size_t>(std::ceil(keyer.QueuedSeconds() * rate)));
+            samples.resize(keyer.Render(samples.data(), samples.size()));
+            const Decoded decoded = Decode(rate, samples);
+            ASSERT_FALSE(decoded.characters.empty()) << rate << " " << snrDb;
+            EXPECT_GE(decoded.characters.front().seconds, 0.0) << rate << " " << snrDb;
+        }
+}
+
 // Silence gives nothing; noise alone may give stray characters but never a
 // frame.
 TEST(CwDecoderTest, NoiseAloneGivesNoFrame) {

@@ -27,6 +27,15 @@ constexpr float kFrameReadRatio = 16.0f;
 // the line starts again from them at the changed rate.
 constexpr double kBendHz = 5;
 constexpr std::size_t kBendReadings = 3;  // at most the size of ToneTracker::bend_
+// Fewer readings tell a bend when they run away from the line from this far
+// off: a drift whose rate reverses moves the tone off the line at twice the
+// rate, and the key may go up before a third frame shows it.
+constexpr double kQuickBendHz = 7;
+constexpr std::size_t kQuickBendReadings = 2;
+// Only frames this far over their median, so much over kFrameReadRatio that
+// noise hardly moves their peak: a weak signal's readings scatter as far, and
+// a bend read from two of them would throw a good line away.
+constexpr float kQuickBendRatio = 32.0f;
 // A reading further than this many bins from the expected tone is noise.
 constexpr double kLargestStepBins = 1.5;
 // Readings far from the line this many times running restart it.
@@ -170,7 +179,8 @@ void ToneTracker::Follow() {
     const int expected = static_cast<int>(std::lround(toneHz_ / binHz_)) - firstBin_;
     const int reach = std::max(2, static_cast<int>(std::ceil(40 / binHz_)));
     const int frameNear = HighestBin(power_, expected - reach, expected + reach);
-    const bool fromFrame = power_[frameNear] > kFrameReadRatio * Floor(power_, scratch_);
+    const float frameFloor = Floor(power_, scratch_);
+    const bool fromFrame = power_[frameNear] > kFrameReadRatio * frameFloor;
     const std::vector<float>& source = fromFrame ? power_ : shortAverage_;
     const int near = fromFrame ? frameNear : HighestBin(shortAverage_, expected - reach, expected + reach);
     const float ratio = fromFrame ? kFrameReadRatio : keyDown_ ? kReadRatio : kReadRatioKeyUp;
@@ -192,8 +202,10 @@ void ToneTracker::Follow() {
             priorDrift_ = 0;
         }
         // Only frames tell a bend: the short average's lag is known only
-        // roughly while the tone drifts fast.
-        if (Bent({now - lagSeconds, reading}, fromFrame ? reading - predicted : 0)) {
+        // roughly while the tone drifts fast. Its readings between them
+        // leave a run of frames as it is.
+        if (fromFrame && Bent({now - lagSeconds, reading}, reading - predicted,
+                              power_[frameNear] > kQuickBendRatio * frameFloor)) {
             missedReadings_ = 0;
             Fit(now);
         } else if (readingCount_ == 0 || std::abs(reading - predicted) <= largestStep) {
@@ -219,28 +231,35 @@ void ToneTracker::Follow() {
     }
 }
 
-bool ToneTracker::Bent(const Reading& reading, double residual) {
+bool ToneTracker::Bent(const Reading& reading, double residual, bool strong) {
     const int side = residual > kBendHz ? 1 : residual < -kBendHz ? -1 : 0;
     if (side == 0 || side != bendSide_ || !fitted_) bendCount_ = 0;
     bendSide_ = side;
-    if (side == 0) return false;
+    if (side == 0) {
+        lastOnLine_ = reading.seconds;
+        return false;
+    }
     bend_[bendCount_] = reading;
     bendResiduals_[bendCount_] = residual;
-    if (++bendCount_ < kBendReadings) return false;
+    bendStrong_ = (bendCount_ == 0 || bendStrong_) && strong;
+    ++bendCount_;
+    // Fewer readings will do when each is further off than the one before,
+    // as a changed rate moves them: a single frame read a bin off (a frame
+    // that holds only the edge of an element can) is not followed by a
+    // further one.
+    bool far = bendStrong_ && bendCount_ >= kQuickBendReadings && std::abs(bendResiduals_[0]) > kQuickBendHz;
+    for (std::size_t i = 1; i < bendCount_; ++i)
+        far = far && std::abs(bendResiduals_[i]) >= std::abs(bendResiduals_[i - 1]);
+    if (bendCount_ < kBendReadings && !far) return false;
     // The run's distance from the line grows at the change of rate: the
     // line starts again from the run's readings, carried on at the old rate
     // plus that change until they span enough for a rate of their own.
-    double meanTime = 0, meanResidual = 0;
-    for (std::size_t i = 0; i < bendCount_; ++i) {
-        meanTime += bend_[i].seconds;
-        meanResidual += bendResiduals_[i];
-    }
-    meanTime /= static_cast<double>(bendCount_);
-    meanResidual /= static_cast<double>(bendCount_);
+    // The line held up to its last reading on it: the run bends away from
+    // there, which gives the change over a longer span than the run's own.
     double covariance = 0, variance = 0;
     for (std::size_t i = 0; i < bendCount_; ++i) {
-        covariance += (bend_[i].seconds - meanTime) * (bendResiduals_[i] - meanResidual);
-        variance += (bend_[i].seconds - meanTime) * (bend_[i].seconds - meanTime);
+        covariance += (bend_[i].seconds - lastOnLine_) * bendResiduals_[i];
+        variance += (bend_[i].seconds - lastOnLine_) * (bend_[i].seconds - lastOnLine_);
     }
     const double change = variance > 0 ? covariance / variance : 0;
     priorDrift_ = std::clamp(driftHzPerSecond_ + change, -kMaxDrift, kMaxDrift);

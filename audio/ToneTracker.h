@@ -65,7 +65,8 @@ private:
     void Fit(double now);
     // Whether the reading, `residual` off the line, ends a run that bends
     // the line (the line then starts again from the run).
-    bool Bent(const Reading& reading, double residual);
+    // `strong`: the frame stands far enough over the noise for a quick bend.
+    bool Bent(const Reading& reading, double residual, bool strong);
     double PeakHz(const std::vector<float>& spectrum, int bin) const;
     int HighestBin(const std::vector<float>& spectrum, int from, int to) const;
     static float Floor(const std::vector<float>& spectrum, std::vector<float>& scratch);
@@ -107,6 +108,8 @@ private:
     std::array<double, 8> bendResiduals_{};
     std::size_t bendCount_ = 0;
     int bendSide_ = 0;
-    int missedReadings_ = 0;  // readings far from the line, running
-    bool keyDown_ = false;    // frames a stronger tone has shown elsewhere
+    bool bendStrong_ = false;  // every reading of the run is strong
+    double lastOnLine_ = 0;    // the time of the last frame reading on the line
+    int missedReadings_ = 0;   // readings far from the line, running
+    bool keyDown_ = false;     // frames a stronger tone has shown elsewhere
 };

@@ -133,6 +133,51 @@ INSTANTIATE_TEST_SUITE_P(
                     RecordingCase{"HardClipped", 8000, 20, 600, 0, 0.1, 10, 0, 1.0f, kTwoFrames}),
     [](const testing::TestParamInfo<RecordingCase>& info) { return std::string(info.param.name); });
 
+// A drift whose rate reverses (+-50 Hz/s, turning every two seconds): while
+// the characters are keyed, the decoder's tone stays within 6 Hz of the
+// keyed one for all but a sixth of the time, turns in the pauses between
+// characters and words included.
+TEST(CwDecoderTest, ToneFollowsADriftWhoseRateReverses) {
+    CwKeyer::Settings settings;
+    settings.pitchHz = 1200;
+    settings.unevenness = 0.1;
+    settings.snrDb = 10;
+    settings.triangleHzPerSecond = 50;
+    settings.triangleSeconds = 2;
+    settings.seed = 5;
+    CwKeyer keyer(settings);
+    keyer.Pause(0.5);
+    keyer.Key(std::string(kTwoFrames).replace(41, 1, " "));  // the frames without a pause
+    keyer.Pause(1.0);
+    const std::vector<CwKeyer::KeyedCharacter> keyed = keyer.TakeKeyed();
+    std::vector<float> samples(static_cast<std::size_t>(keyer.QueuedSeconds() * settings.sampleRate));
+    samples.resize(keyer.Render(samples.data(), samples.size()));
+
+    CwDecoder decoder(settings.sampleRate);
+    decoder.Begin({});
+    const std::size_t piece = settings.sampleRate / 100;
+    std::size_t inside = 0, off = 0;
+    auto character = keyed.begin();
+    for (std::size_t at = 0; at + piece <= samples.size(); at += piece) {
+        decoder.Feed(samples.data() + at, piece);
+        const double seconds = static_cast<double>(at + piece) / settings.sampleRate;
+        while (character != keyed.end() && character->endSeconds < seconds) ++character;
+        // Inside characters only, once the tone has been found.
+        if (character == keyed.end() || character->seconds > seconds || seconds < 2) continue;
+        // The keyer's triangle: from the pitch up to the top at 1 s, down to
+        // the bottom at 3 s, and so on.
+        const double along = std::fmod(seconds + 1, 4);
+        const double keyedHz = settings.pitchHz + 50 * (1 - std::abs(along - 2));
+        ++inside;
+        if (std::abs(decoder.ToneHz() - keyedHz) > 6) ++off;
+    }
+    decoder.Finish();
+    ASSERT_GT(inside, 1000u);
+    // A turn is seen only some frames after it: most of the time lost is
+    // there, a tenth of a second or two at each.
+    EXPECT_LT(off * 6, inside) << off << " of " << inside;
+}
+
 struct RateCase {
     const char* name;
     int sampleRate;

@@ -36,6 +36,14 @@ constexpr std::size_t kQuickBendReadings = 2;
 // noise hardly moves their peak: a weak signal's readings scatter as far, and
 // a bend read from two of them would throw a good line away.
 constexpr float kQuickBendRatio = 32.0f;
+// With no reading for this long, a frame as strong is looked for further
+// out: up to this far for each second without a reading (a turn of +-50 Hz/s
+// halfway through), and never further than kWidestHz: further out, another
+// station keying on through the beacon's pause is the likelier tone, and the
+// long average brings the beacon back from anywhere (kJumpSeconds).
+constexpr double kWideAfterSeconds = 0.5;
+constexpr double kWideHzPerSecond = 50;
+constexpr double kWidestHz = 120;
 // A reading further than this many bins from the expected tone is noise.
 constexpr double kLargestStepBins = 1.5;
 // Readings far from the line this many times running restart it.
@@ -170,6 +178,7 @@ void ToneTracker::Follow() {
             toneHz_ = PeakHz(shortAverage_, HighestBin(shortAverage_, strongest - reach, strongest + reach));
             driftHzPerSecond_ = 0;
             readingCount_ = nextReading_ = 0;
+            lastReadSeconds_ = static_cast<double>(frames_) * hopSeconds;
         }
         return;
     }
@@ -178,9 +187,25 @@ void ToneTracker::Follow() {
     toneHz_ += driftHzPerSecond_ * hopSeconds;
     const int expected = static_cast<int>(std::lround(toneHz_ / binHz_)) - firstBin_;
     const int reach = std::max(2, static_cast<int>(std::ceil(40 / binHz_)));
-    const int frameNear = HighestBin(power_, expected - reach, expected + reach);
+    int frameNear = HighestBin(power_, expected - reach, expected + reach);
     const float frameFloor = Floor(power_, scratch_);
-    const bool fromFrame = power_[frameNear] > kFrameReadRatio * frameFloor;
+    bool fromFrame = power_[frameNear] > kFrameReadRatio * frameFloor;
+    // After a while with no reading (the pause between frames, a deep fade)
+    // the tone may have left the reach: a rate that turned in the pause has
+    // carried it off the line at twice the rate since. A strong frame further
+    // out, within what such a turn allows, starts the line again there.
+    const double unread = now - lastReadSeconds_;
+    if (!fromFrame && unread > kWideAfterSeconds) {
+        const int wide = static_cast<int>(std::ceil(std::min(kWidestHz, kWideHzPerSecond * unread) / binHz_));
+        const int far = HighestBin(power_, expected - wide, expected + wide);
+        if (power_[far] > kQuickBendRatio * frameFloor) {
+            frameNear = far;
+            fromFrame = true;
+            readingCount_ = nextReading_ = 0;
+            missedReadings_ = 0;
+            priorDrift_ = driftHzPerSecond_;
+        }
+    }
     const std::vector<float>& source = fromFrame ? power_ : shortAverage_;
     const int near = fromFrame ? frameNear : HighestBin(shortAverage_, expected - reach, expected + reach);
     const float ratio = fromFrame ? kFrameReadRatio : keyDown_ ? kReadRatio : kReadRatioKeyUp;
@@ -207,9 +232,11 @@ void ToneTracker::Follow() {
         if (fromFrame && Bent({now - lagSeconds, reading}, reading - predicted,
                               power_[frameNear] > kQuickBendRatio * frameFloor)) {
             missedReadings_ = 0;
+            lastReadSeconds_ = now;
             Fit(now);
         } else if (readingCount_ == 0 || std::abs(reading - predicted) <= largestStep) {
             missedReadings_ = 0;
+            lastReadSeconds_ = now;
             readings_[nextReading_] = {now - lagSeconds, reading};
             nextReading_ = (nextReading_ + 1) % readings_.size();
             readingCount_ = std::min(readingCount_ + 1, readings_.size());

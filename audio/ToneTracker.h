@@ -108,8 +108,9 @@ private:
     std::array<double, 8> bendResiduals_{};
     std::size_t bendCount_ = 0;
     int bendSide_ = 0;
-    bool bendStrong_ = false;  // every reading of the run is strong
-    double lastOnLine_ = 0;    // the time of the last frame reading on the line
-    int missedReadings_ = 0;   // readings far from the line, running
-    bool keyDown_ = false;     // frames a stronger tone has shown elsewhere
+    bool bendStrong_ = false;     // every reading of the run is strong
+    double lastReadSeconds_ = 0;  // the time of the last reading taken
+    double lastOnLine_ = 0;       // the time of the last frame reading on the line
+    int missedReadings_ = 0;      // readings far from the line, running
+    bool keyDown_ = false;        // frames a stronger tone has shown elsewhere
 };

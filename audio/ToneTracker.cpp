@@ -36,6 +36,17 @@ constexpr std::size_t kQuickBendReadings = 2;
 // noise hardly moves their peak: a weak signal's readings scatter as far, and
 // a bend read from two of them would throw a good line away.
 constexpr float kQuickBendRatio = 32.0f;
+// One frame tells a bend by itself this far off when it is keyed down
+// throughout (this share of the strongest frame of the last seconds) and
+// stands this far over its median, twice a quick bend's: after a turn in a
+// gap between characters, the first frame of the next shows the tone far
+// off already, and a second comes too late for the first element. A weak
+// signal's frames rarely stand so far out, and its line is left alone.
+constexpr double kAtOnceBendHz = 10;
+constexpr float kAtOnceBendRatio = 2 * kQuickBendRatio;
+constexpr double kLargestTurnHzPerSecond = 2 * 50;  // +-50 Hz/s reversed
+constexpr float kFullShare = 0.5f;
+constexpr double kFullPowerSeconds = 2;
 // With no reading for this long, a frame as strong is looked for further
 // out: up to this far for each second without a reading (a turn of +-50 Hz/s
 // halfway through), and never further than kWidestHz: further out, another
@@ -228,9 +239,16 @@ void ToneTracker::Follow() {
         }
         // Only frames tell a bend: the short average's lag is known only
         // roughly while the tone drifts fast. Its readings between them
-        // leave a run of frames as it is.
+        // leave a run of frames as it is. A frame near the strongest of late
+        // is keyed down throughout: its peak is sharp, where one holding only
+        // the edge of an element has a broad, flat one that may read a bin off.
+        const bool full =
+            power_[frameNear] > kFullShare * fullPower_ && power_[frameNear] > kAtOnceBendRatio * frameFloor;
+        if (fromFrame)
+            fullPower_ = std::max(power_[frameNear],
+                                  fullPower_ * static_cast<float>(std::exp(-hopSeconds / kFullPowerSeconds)));
         if (fromFrame && Bent({now - lagSeconds, reading}, reading - predicted,
-                              power_[frameNear] > kQuickBendRatio * frameFloor)) {
+                              power_[frameNear] > kQuickBendRatio * frameFloor, full)) {
             missedReadings_ = 0;
             lastReadSeconds_ = now;
             Fit(now);
@@ -258,7 +276,7 @@ void ToneTracker::Follow() {
     }
 }
 
-bool ToneTracker::Bent(const Reading& reading, double residual, bool strong) {
+bool ToneTracker::Bent(const Reading& reading, double residual, bool strong, bool full) {
     const int side = residual > kBendHz ? 1 : residual < -kBendHz ? -1 : 0;
     if (side == 0 || side != bendSide_ || !fitted_) bendCount_ = 0;
     bendSide_ = side;
@@ -277,7 +295,13 @@ bool ToneTracker::Bent(const Reading& reading, double residual, bool strong) {
     bool far = bendStrong_ && bendCount_ >= kQuickBendReadings && std::abs(bendResiduals_[0]) > kQuickBendHz;
     for (std::size_t i = 1; i < bendCount_; ++i)
         far = far && std::abs(bendResiduals_[i]) >= std::abs(bendResiduals_[i - 1]);
-    if (bendCount_ < kBendReadings && !far) return false;
+    // ...and only as far off as a turn since the line's last reading could
+    // have carried the tone: a frame read a bin off right after one on the
+    // line is no turn.
+    const bool atOnce =
+        strong && full && bendCount_ == 1 && std::abs(residual) > kAtOnceBendHz &&
+        std::abs(residual) < kBendHz + kLargestTurnHzPerSecond * (reading.seconds - lastOnLine_);
+    if (bendCount_ < kBendReadings && !far && !atOnce) return false;
     // The run's distance from the line grows at the change of rate: the
     // line starts again from the run's readings, carried on at the old rate
     // plus that change until they span enough for a rate of their own.

@@ -65,8 +65,10 @@ private:
     void Fit(double now);
     // Whether the reading, `residual` off the line, ends a run that bends
     // the line (the line then starts again from the run).
-    // `strong`: the frame stands far enough over the noise for a quick bend.
-    bool Bent(const Reading& reading, double residual, bool strong);
+    // `strong`: the frame stands far enough over the noise for a quick bend;
+    // `full`: it stands further out still and is keyed down throughout, for
+    // a bend at once.
+    bool Bent(const Reading& reading, double residual, bool strong, bool full);
     double PeakHz(const std::vector<float>& spectrum, int bin) const;
     int HighestBin(const std::vector<float>& spectrum, int from, int to) const;
     static float Floor(const std::vector<float>& spectrum, std::vector<float>& scratch);
@@ -109,6 +111,7 @@ private:
     std::size_t bendCount_ = 0;
     int bendSide_ = 0;
     bool bendStrong_ = false;     // every reading of the run is strong
+    float fullPower_ = 0;         // the strongest frame of the last seconds, fading
     double lastReadSeconds_ = 0;  // the time of the last reading taken
     double lastOnLine_ = 0;       // the time of the last frame reading on the line
     int missedReadings_ = 0;      // readings far from the line, running

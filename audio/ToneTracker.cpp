@@ -48,13 +48,15 @@ constexpr double kLargestTurnHzPerSecond = 2 * 50;  // +-50 Hz/s reversed
 constexpr float kFullShare = 0.5f;
 constexpr double kFullPowerSeconds = 2;
 // With no reading for this long, a frame as strong is looked for further
-// out: up to this far for each second without a reading (a turn of +-50 Hz/s
-// halfway through), and never further than kWidestHz: further out, another
-// station keying on through the beacon's pause is the likelier tone, and the
-// long average brings the beacon back from anywhere (kJumpSeconds).
+// out: up to this far for each second without a reading (a drift of 50 Hz/s
+// turned at the last reading) and this far at most. Only a tone new there is
+// taken, whose long average is at most kNewShare of the frame: the beacon
+// coming back after its pause has none yet, where another station keying
+// on through the pause has one near its frames' own.
 constexpr double kWideAfterSeconds = 0.5;
-constexpr double kWideHzPerSecond = 50;
-constexpr double kWidestHz = 120;
+constexpr double kWideHzPerSecond = 100;
+constexpr double kWidestHz = 400;
+constexpr float kNewShare = 0.1f;
 // A reading further than this many bins from the expected tone is noise.
 constexpr double kLargestStepBins = 1.5;
 // Readings far from the line this many times running restart it.
@@ -203,13 +205,14 @@ void ToneTracker::Follow() {
     bool fromFrame = power_[frameNear] > kFrameReadRatio * frameFloor;
     // After a while with no reading (the pause between frames, a deep fade)
     // the tone may have left the reach: a rate that turned in the pause has
-    // carried it off the line at twice the rate since. A strong frame further
-    // out, within what such a turn allows, starts the line again there.
+    // carried it off the line at twice the rate since. A strong frame of a
+    // new tone further out, within what such a turn allows, starts the line
+    // again there.
     const double unread = now - lastReadSeconds_;
     if (!fromFrame && unread > kWideAfterSeconds) {
         const int wide = static_cast<int>(std::ceil(std::min(kWidestHz, kWideHzPerSecond * unread) / binHz_));
         const int far = HighestBin(power_, expected - wide, expected + wide);
-        if (power_[far] > kQuickBendRatio * frameFloor) {
+        if (power_[far] > kQuickBendRatio * frameFloor && longAverage_[far] < kNewShare * power_[far]) {
             frameNear = far;
             fromFrame = true;
             readingCount_ = nextReading_ = 0;
@@ -238,17 +241,19 @@ void ToneTracker::Follow() {
             priorDrift_ = 0;
         }
         // Only frames tell a bend: the short average's lag is known only
-        // roughly while the tone drifts fast. Its readings between them
-        // leave a run of frames as it is. A frame near the strongest of late
-        // is keyed down throughout: its peak is sharp, where one holding only
-        // the edge of an element has a broad, flat one that may read a bin off.
+        // roughly while the tone drifts fast. A reading of it on the line
+        // ends a run of frames: the frames of another tone close by, read in
+        // turn with the beacon's, make no run. A frame near the strongest of
+        // late is keyed down throughout: its peak is sharp, where one holding
+        // only the edge of an element has a broad, flat one that may read a
+        // bin off.
         const bool full =
             power_[frameNear] > kFullShare * fullPower_ && power_[frameNear] > kAtOnceBendRatio * frameFloor;
         if (fromFrame)
             fullPower_ = std::max(power_[frameNear],
                                   fullPower_ * static_cast<float>(std::exp(-hopSeconds / kFullPowerSeconds)));
-        if (fromFrame && Bent({now - lagSeconds, reading}, reading - predicted,
-                              power_[frameNear] > kQuickBendRatio * frameFloor, full)) {
+        if (Bent({now - lagSeconds, reading}, fromFrame ? reading - predicted : 0,
+                 power_[frameNear] > kQuickBendRatio * frameFloor, full)) {
             missedReadings_ = 0;
             lastReadSeconds_ = now;
             Fit(now);
@@ -288,19 +293,21 @@ bool ToneTracker::Bent(const Reading& reading, double residual, bool strong, boo
     bendResiduals_[bendCount_] = residual;
     bendStrong_ = (bendCount_ == 0 || bendStrong_) && strong;
     ++bendCount_;
+    // A turn since the line's last reading has carried the tone at most so
+    // far off by then: a frame further off is another tone nearby, or a frame
+    // read a bin off (one holding only the edge of an element can be).
+    const auto turnable = [this](const Reading& r, double off) {
+        return std::abs(off) < kBendHz + kLargestTurnHzPerSecond * (r.seconds - lastOnLine_);
+    };
     // Fewer readings will do when each is further off than the one before,
-    // as a changed rate moves them: a single frame read a bin off (a frame
-    // that holds only the edge of an element can) is not followed by a
-    // further one.
-    bool far = bendStrong_ && bendCount_ >= kQuickBendReadings && std::abs(bendResiduals_[0]) > kQuickBendHz;
+    // as a changed rate moves them: a single frame read a bin off is not
+    // followed by a further one.
+    bool far = bendStrong_ && bendCount_ >= kQuickBendReadings &&
+               std::abs(bendResiduals_[0]) > kQuickBendHz && turnable(bend_[0], bendResiduals_[0]);
     for (std::size_t i = 1; i < bendCount_; ++i)
         far = far && std::abs(bendResiduals_[i]) >= std::abs(bendResiduals_[i - 1]);
-    // ...and only as far off as a turn since the line's last reading could
-    // have carried the tone: a frame read a bin off right after one on the
-    // line is no turn.
-    const bool atOnce =
-        strong && full && bendCount_ == 1 && std::abs(residual) > kAtOnceBendHz &&
-        std::abs(residual) < kBendHz + kLargestTurnHzPerSecond * (reading.seconds - lastOnLine_);
+    const bool atOnce = strong && full && bendCount_ == 1 && std::abs(residual) > kAtOnceBendHz &&
+                        turnable(reading, residual);
     if (bendCount_ < kBendReadings && !far && !atOnce) return false;
     // The run's distance from the line grows at the change of rate: the
     // line starts again from the run's readings, carried on at the old rate

@@ -68,7 +68,7 @@ void CharacterReader::Push(const KeyingDetector::Output& envelope) {
     sample.level = envelope.level;
     sample.position = envelope.position;
     sample.main = envelope.main;
-    sample.reference = envelope.reference;
+    sample.references = envelope.references;
     sample.blockPosition = envelope.blockPosition;
     sample.mixedHz = static_cast<float>(envelope.mixedHz);
     sample.early = envelope.early;
@@ -425,7 +425,7 @@ void CharacterReader::Refilter() {
     TurnBackEarlyBlocks(from);
     for (long long index = from; index < next_; ++index) {
         Sample& sample = history_[static_cast<std::size_t>(index) % history_.size()];
-        sample.level = filter.Push(sample.main, sample.reference);
+        sample.level = filter.Push(sample.main, sample.references);
         sample.position = sample.blockPosition - (static_cast<double>(length) - 1) / 2 * blockSamples_;
         sample.length = static_cast<std::uint16_t>(length);
     }

@@ -66,7 +66,7 @@ private:
         EnvelopeFilter::Level level;
         double position = 0;
         std::complex<float> main;  // the blocks, to filter again
-        std::complex<float> reference;
+        EnvelopeFilter::References references;
         double blockPosition = 0;
         float mixedHz = 0;
         bool early = false;        // mixed down before the tone was followed

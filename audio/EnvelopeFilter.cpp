@@ -6,6 +6,9 @@
 namespace {
 
 constexpr double kNoiseSeconds = 1.0;
+// Twin levels this close agree: noise alone puts them within some percent of
+// each other.
+constexpr double kTwinsAgree = 1.2;
 // The envelope of noise alone (Rayleigh) passes its mean this many times
 // over only a few times in a hundred; the threshold never drops below it, so
 // that silence reads as silence before any signal has set the level.
@@ -37,7 +40,7 @@ constexpr double kSinkFloorOverNoise = 6;
 EnvelopeFilter::EnvelopeFilter(double blockRate, double longestSeconds) : rate_(blockRate) {
     const std::size_t capacity = static_cast<std::size_t>(std::ceil(longestSeconds * rate_)) + 1;
     main_.ring.assign(capacity, {});
-    reference_.ring.assign(capacity, {});
+    for (Channel& channel : references_) channel.ring.assign(capacity, {});
     length_ = 2;
 }
 
@@ -49,9 +52,11 @@ std::size_t EnvelopeFilter::LengthFor(double seconds) const {
 void EnvelopeFilter::SetLength(std::size_t blocks) {
     if (blocks == length_) return;
     // The noise of an average falls with the square root of its length.
-    noise_ *= std::sqrt(static_cast<double>(length_) / static_cast<double>(blocks));
+    const double scale = std::sqrt(static_cast<double>(length_) / static_cast<double>(blocks));
+    noise_ *= scale;
+    for (double& noise : noises_) noise *= scale;
     length_ = blocks;
-    for (Channel* channel : {&main_, &reference_}) {
+    for (Channel* channel : {&main_, &references_[0], &references_[1]}) {
         channel->sum = {};
         for (std::size_t i = 0; i < length_; ++i) {
             const std::size_t at = (position_ + channel->ring.size() - 1 - i) % channel->ring.size();
@@ -62,6 +67,7 @@ void EnvelopeFilter::SetLength(std::size_t blocks) {
 
 void EnvelopeFilter::SetLevels(float noise, float signal) {
     noise_ = noise;
+    noises_ = {noise, noise};
     signal_ = signal;
     // Levels handed over hold for the blocks before them too, which is what
     // they are handed over for: they sink only once this filter's own peaks
@@ -81,19 +87,28 @@ float EnvelopeFilter::Threshold(float signal, float noise) {
     return std::max(floor, std::min(0.5f * (signal + noise), std::sqrt(signal * floor)));
 }
 
-EnvelopeFilter::Level EnvelopeFilter::Push(std::complex<float> main, std::complex<float> reference) {
+EnvelopeFilter::Level EnvelopeFilter::Push(std::complex<float> main, const References& references) {
     const std::size_t size = main_.ring.size();
     const std::size_t leaving = (position_ + size - length_) % size;
     main_.sum += std::complex<double>(main) - main_.ring[leaving];
     main_.ring[position_] = main;
-    reference_.sum += std::complex<double>(reference) - reference_.ring[leaving];
-    reference_.ring[position_] = reference;
+    for (std::size_t i = 0; i < references_.size(); ++i) {
+        Channel& channel = references_[i];
+        channel.sum += std::complex<double>(references[i]) - channel.ring[leaving];
+        channel.ring[position_] = references[i];
+    }
     position_ = (position_ + 1) % size;
 
     Level level;
     level.amplitude = static_cast<float>(std::abs(main_.sum) / static_cast<double>(length_));
-    const double noise = std::abs(reference_.sum) / static_cast<double>(length_);
-    noise_ = started_ ? noise_ + (noise - noise_) / (kNoiseSeconds * rate_) : noise;
+    for (std::size_t i = 0; i < references_.size(); ++i) {
+        const double noise = std::abs(references_[i].sum) / static_cast<double>(length_);
+        noises_[i] = started_ ? noises_[i] + (noise - noises_[i]) / (kNoiseSeconds * rate_) : noise;
+    }
+    // The twins' mean while they agree; the lower one, a little over, when
+    // another station keying on one of them lifts it.
+    const double lower = std::min(noises_[0], noises_[1]);
+    noise_ = std::min(0.5 * (noises_[0] + noises_[1]), kTwinsAgree * lower);
     started_ = true;
     // While no element has come over the threshold for a while, the tone
     // may have faded under it: the level sinks, so that the threshold comes

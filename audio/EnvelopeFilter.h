@@ -1,14 +1,17 @@
 #pragma once
 
+#include <array>
 #include <complex>
 #include <cstddef>
 #include <vector>
 
 // The key's envelope from the tone mixed down to 0 Hz in 2 ms blocks: the
 // coherent average over one dot (the filter matched to the shortest
-// element), the noise level from a twin channel mixed down away from the
-// tone (the same filter makes its level exactly the noise level of the main
-// channel, without having to guess which moments are key-up), and the signal
+// element), the noise level from two twin channels mixed down away from the
+// tone (the same filter makes their level exactly the noise level of the main
+// channel, without having to guess which moments are key-up; the quieter of
+// the two, so that another station keying on one of them is not taken for
+// noise), and the signal
 // level from the peaks of the envelope (a dot through a filter one dot long
 // peaks at the full level, while the rest of the envelope includes its
 // slopes). The decision threshold lies between the two levels (Threshold).
@@ -35,7 +38,9 @@ public:
     // filter's length).
     void SetLevels(float noise, float signal);
 
-    Level Push(std::complex<float> main, std::complex<float> reference);
+    // The twin channels' blocks.
+    using References = std::array<std::complex<float>, 2>;
+    Level Push(std::complex<float> main, const References& references);
     // The coherent sum of the main channel now, for a frequency-locked loop.
     std::complex<double> Sum() const { return main_.sum; }
 
@@ -52,9 +57,10 @@ private:
     std::size_t length_;
     std::size_t position_ = 0;
     Channel main_;
-    Channel reference_;
+    std::array<Channel, 2> references_;
     bool started_ = false;
-    double noise_ = 0;
+    double noise_ = 0;                // the lower of the twins' levels
+    std::array<double, 2> noises_{};  // each twin's level
     double signal_ = 0;
     int runLength_ = 0;         // blocks the envelope has stood over the threshold
     float runPeak_ = 0;         // its highest value over them

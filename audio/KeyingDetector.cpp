@@ -8,6 +8,10 @@ namespace {
 
 constexpr double kBlockRate = 500;
 constexpr double kReferenceOffsetHz = 250;
+// The twins stay inside the band the tone is looked for in; near its edges,
+// the second goes twice as far on the other side.
+constexpr double kLowestReferenceHz = 250;
+constexpr double kHighestReferenceHz = 3050;
 // The frequency-locked loop: the share of each key-down reading taken, and
 // the most it may correct.
 constexpr double kLoopGain = 0.004;
@@ -26,7 +30,9 @@ KeyingDetector::KeyingDetector(double workRate)
 void KeyingDetector::Retune() {
     const double hz = toneHz_ + correctionHz_;
     main_.Tune(hz, workRate_);
-    reference_.Tune(hz > 1500 ? hz - kReferenceOffsetHz : hz + kReferenceOffsetHz, workRate_);
+    const double below = hz - kReferenceOffsetHz, above = hz + kReferenceOffsetHz;
+    references_[0].Tune(below >= kLowestReferenceHz ? below : hz + 2 * kReferenceOffsetHz, workRate_);
+    references_[1].Tune(above <= kHighestReferenceHz ? above : hz - 2 * kReferenceOffsetHz, workRate_);
 }
 
 bool KeyingDetector::Push(const float* samples, std::size_t count, double toneHz, Output& output,
@@ -38,9 +44,9 @@ bool KeyingDetector::Push(const float* samples, std::size_t count, double toneHz
     for (taken = 0; taken < count;) {
         const double x = samples[taken++];
         main_.block += x * main_.rotation;
-        reference_.block += x * reference_.rotation;
+        for (Channel& channel : references_) channel.block += x * channel.rotation;
         main_.rotation *= main_.step;
-        reference_.rotation *= reference_.step;
+        for (Channel& channel : references_) channel.rotation *= channel.step;
         ++samples_;
         if (++inBlock_ == factor_) {
             output = Emit();
@@ -53,7 +59,7 @@ bool KeyingDetector::Push(const float* samples, std::size_t count, double toneHz
 void KeyingDetector::Skip(std::size_t count) {
     samples_ += static_cast<long long>(count);
     inBlock_ = 0;
-    main_.block = reference_.block = {};
+    for (Channel* channel : {&main_, &references_[0], &references_[1]}) channel->block = {};
 }
 
 KeyingDetector::Output KeyingDetector::Emit() {
@@ -62,13 +68,14 @@ KeyingDetector::Output KeyingDetector::Emit() {
     output.mixedHz = toneHz_ + correctionHz_;
     output.early = early_;
     output.main = std::complex<float>(main_.block / static_cast<double>(factor_));
-    output.reference = std::complex<float>(reference_.block / static_cast<double>(factor_));
-    main_.block = reference_.block = {};
-    for (Channel* channel : {&main_, &reference_}) {
+    for (std::size_t i = 0; i < references_.size(); ++i)
+        output.references[i] = std::complex<float>(references_[i].block / static_cast<double>(factor_));
+    for (Channel* channel : {&main_, &references_[0], &references_[1]}) {
+        channel->block = {};
         // Keep the oscillator on the unit circle against rounding.
         channel->rotation /= std::abs(channel->rotation);
     }
-    output.level = filter_.Push(output.main, output.reference);
+    output.level = filter_.Push(output.main, output.references);
     const bool keyDown =
         output.level.amplitude > EnvelopeFilter::Threshold(output.level.signal, output.level.noise);
     if (keyDown && keyDown_) {

@@ -2,14 +2,16 @@
 
 #include "audio/EnvelopeFilter.h"
 
+#include <array>
 #include <complex>
 #include <cstddef>
 
 // Turns the work-rate audio into the key's envelope at about 500 Hz.
 //
 // The followed tone is mixed down to 0 Hz and summed in 2 ms blocks, and so
-// is a twin channel 250 Hz away from the tone, where only noise is; the
-// EnvelopeFilter makes the envelope and its levels from the two. The average
+// are two twin channels 250 Hz away from the tone on either side, where only
+// noise is (both on one side near an edge of the band); the EnvelopeFilter
+// makes the envelope and its levels from the three. The average
 // over a dot is coherent, which is why the tone must be known to a few hertz:
 // what the tone tracker leaves of a frequency error (a few hertz, more while
 // the tone drifts fast) is taken out here. While the key is down, the phase
@@ -23,7 +25,7 @@ public:
         // The blocks themselves, and the work-rate sample at the middle of
         // this one, so that they can be filtered again.
         std::complex<float> main;
-        std::complex<float> reference;
+        EnvelopeFilter::References references;
         double blockPosition = 0;
         double mixedHz = 0;  // the frequency the block was mixed down from
         bool early = false;  // audio kept from before the tone was found
@@ -69,7 +71,7 @@ private:
     int inBlock_ = 0;
     long long samples_ = 0;  // work-rate samples seen, read or skipped
     Channel main_;
-    Channel reference_;
+    std::array<Channel, 2> references_;
     EnvelopeFilter filter_;
     double toneHz_ = 0;        // as given
     double correctionHz_ = 0;  // the frequency-locked loop's correction

@@ -178,6 +178,23 @@ TEST(CwDecoderTest, ToneFollowsADriftWhoseRateReverses) {
     EXPECT_LT(off * 6, inside) << off << " of " << inside;
 }
 
+// Another station keying on and on where the decoder measures the noise,
+// 250 Hz to either side of the beacon: the beacon's frame still reads whole.
+TEST(CwDecoderTest, StationWhereTheNoiseIsMeasuredLeavesTheFrame) {
+    for (double offsetHz : {250.0, -250.0}) {
+        CwKeyer::Settings settings;
+        settings.pitchHz = 1000;
+        settings.snrDb = 10;
+        settings.unevenness = 0.1;
+        settings.secondText = "CQ CQ DE N0CALL N0CALL K";
+        settings.secondOffsetHz = offsetHz;
+        settings.secondDb = -3;
+        EXPECT_EQ(Decode(settings.sampleRate, Record(settings, kFrame)).lines,
+                  std::vector<std::string>{kFrame})
+            << offsetHz;
+    }
+}
+
 struct RateCase {
     const char* name;
     int sampleRate;

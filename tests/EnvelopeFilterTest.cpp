@@ -16,7 +16,7 @@ EnvelopeFilter::Level KeyDots(EnvelopeFilter& filter, int dots, float amplitude)
     EnvelopeFilter::Level level;
     for (std::size_t i = 0; i < 2 * kDotBlocks * static_cast<std::size_t>(dots); ++i) {
         const float main = i % (2 * kDotBlocks) < kDotBlocks ? amplitude : 0.0f;
-        level = filter.Push({main, 0.0f}, {kNoise, 0.0f});
+        level = filter.Push({main, 0.0f}, {{{kNoise, 0.0f}, {kNoise, 0.0f}}});
     }
     return level;
 }
@@ -64,4 +64,24 @@ TEST(EnvelopeFilterTest, LevelsHandedOverHoldUntilAPeakOfItsOwn) {
     EXPECT_FLOAT_EQ(KeyDots(filter, 40, 0.0f).signal, 1.0f);
     KeyDots(filter, 1, 1.0f);
     EXPECT_LT(KeyDots(filter, 40, 0.0f).signal, 0.1f);
+}
+
+// The noise level comes from two twin channels: their mean while they agree,
+// and near the quieter one when another station keys on one of them, which
+// would otherwise lift the threshold over the beacon's own elements.
+TEST(EnvelopeFilterTest, StationOnOneTwinLeavesTheNoiseLevel) {
+    struct Case {
+        const char* name;
+        float first, second;  // the twins' noise levels
+        float noise;          // the level read
+    };
+    for (const Case& c : {Case{"Agreeing", kNoise, 1.1f * kNoise, 1.05f * kNoise},
+                          Case{"StationOnTheFirst", 30 * kNoise, kNoise, 1.2f * kNoise},
+                          Case{"StationOnTheSecond", kNoise, 30 * kNoise, 1.2f * kNoise}}) {
+        EnvelopeFilter filter = DotFilter();
+        EnvelopeFilter::Level level;
+        for (int i = 0; i < 5000; ++i)  // ten seconds: the noise level averages over one
+            level = filter.Push({0.0f, 0.0f}, {{{c.first, 0.0f}, {c.second, 0.0f}}});
+        EXPECT_NEAR(level.noise, c.noise, 0.01f * kNoise) << c.name;
+    }
 }

@@ -6,9 +6,12 @@
 namespace {
 
 constexpr double kNoiseSeconds = 1.0;
-// Twin levels this close agree: noise alone puts them within some percent of
-// each other.
-constexpr double kTwinsAgree = 1.2;
+// The first twin's level stands for the noise unless it is this many times
+// the second's: noise alone keeps them within some percent of each other.
+// The thresholds are set close over the noise at the weakest signals, and
+// the first twin's level alone reads best there (a mean of the two, steadier
+// as it is, lost more at -10 dB).
+constexpr double kLifted = 1.5;
 // The envelope of noise alone (Rayleigh) passes its mean this many times
 // over only a few times in a hundred; the threshold never drops below it, so
 // that silence reads as silence before any signal has set the level.
@@ -105,10 +108,9 @@ EnvelopeFilter::Level EnvelopeFilter::Push(std::complex<float> main, const Refer
         const double noise = std::abs(references_[i].sum) / static_cast<double>(length_);
         noises_[i] = started_ ? noises_[i] + (noise - noises_[i]) / (kNoiseSeconds * rate_) : noise;
     }
-    // The twins' mean while they agree; the lower one, a little over, when
-    // another station keying on one of them lifts it.
-    const double lower = std::min(noises_[0], noises_[1]);
-    noise_ = std::min(0.5 * (noises_[0] + noises_[1]), kTwinsAgree * lower);
+    // The first twin's level, unless another station keying on it lifts it
+    // well over the second's.
+    noise_ = noises_[0] > kLifted * noises_[1] ? noises_[1] : noises_[0];
     started_ = true;
     // While no element has come over the threshold for a while, the tone
     // may have faded under it: the level sinks, so that the threshold comes

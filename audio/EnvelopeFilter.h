@@ -9,9 +9,9 @@
 // coherent average over one dot (the filter matched to the shortest
 // element), the noise level from two twin channels mixed down away from the
 // tone (the same filter makes their level exactly the noise level of the main
-// channel, without having to guess which moments are key-up; the quieter of
-// the two, so that another station keying on one of them is not taken for
-// noise), and the signal
+// channel, without having to guess which moments are key-up; the second
+// when another station keying on the first lifts it, so that the station is
+// not taken for noise), and the signal
 // level from the peaks of the envelope (a dot through a filter one dot long
 // peaks at the full level, while the rest of the envelope includes its
 // slopes). The decision threshold lies between the two levels (Threshold).
@@ -59,7 +59,7 @@ private:
     Channel main_;
     std::array<Channel, 2> references_;
     bool started_ = false;
-    double noise_ = 0;                // the lower of the twins' levels
+    double noise_ = 0;                // the twins' noise level
     std::array<double, 2> noises_{};  // each twin's level
     double signal_ = 0;
     int runLength_ = 0;         // blocks the envelope has stood over the threshold

@@ -8,8 +8,9 @@ namespace {
 
 constexpr double kBlockRate = 500;
 constexpr double kReferenceOffsetHz = 250;
-// The twins stay inside the band the tone is looked for in; near its edges,
-// the second goes twice as far on the other side.
+// The first twin lies toward the middle of the band the tone is looked for
+// in, the second on the other side, or twice as far toward the middle where
+// the other side would leave the band.
 constexpr double kLowestReferenceHz = 250;
 constexpr double kHighestReferenceHz = 3050;
 // The frequency-locked loop: the share of each key-down reading taken, and
@@ -30,9 +31,12 @@ KeyingDetector::KeyingDetector(double workRate)
 void KeyingDetector::Retune() {
     const double hz = toneHz_ + correctionHz_;
     main_.Tune(hz, workRate_);
-    const double below = hz - kReferenceOffsetHz, above = hz + kReferenceOffsetHz;
-    references_[0].Tune(below >= kLowestReferenceHz ? below : hz + 2 * kReferenceOffsetHz, workRate_);
-    references_[1].Tune(above <= kHighestReferenceHz ? above : hz - 2 * kReferenceOffsetHz, workRate_);
+    const double inward = hz > 1500 ? -kReferenceOffsetHz : kReferenceOffsetHz;
+    references_[0].Tune(hz + inward, workRate_);
+    const double outward = hz - inward;
+    references_[1].Tune(outward >= kLowestReferenceHz && outward <= kHighestReferenceHz ? outward
+                                                                                        : hz + 2 * inward,
+                        workRate_);
 }
 
 bool KeyingDetector::Push(const float* samples, std::size_t count, double toneHz, Output& output,

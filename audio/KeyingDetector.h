@@ -10,8 +10,8 @@
 //
 // The followed tone is mixed down to 0 Hz and summed in 2 ms blocks, and so
 // are two twin channels 250 Hz away from the tone on either side, where only
-// noise is (both on one side near an edge of the band); the EnvelopeFilter
-// makes the envelope and its levels from the three. The average
+// noise is (the second 500 Hz away on the first's side near an edge of the
+// band); the EnvelopeFilter makes the envelope and its levels from the three. The average
 // over a dot is coherent, which is why the tone must be known to a few hertz:
 // what the tone tracker leaves of a frequency error (a few hertz, more while
 // the tone drifts fast) is taken out here. While the key is down, the phase

@@ -66,18 +66,18 @@ TEST(EnvelopeFilterTest, LevelsHandedOverHoldUntilAPeakOfItsOwn) {
     EXPECT_LT(KeyDots(filter, 40, 0.0f).signal, 0.1f);
 }
 
-// The noise level comes from two twin channels: their mean while they agree,
-// and near the quieter one when another station keys on one of them, which
-// would otherwise lift the threshold over the beacon's own elements.
+// The noise level comes from the first of two twin channels, or from the
+// second when another station keying on the first lifts it, which would
+// otherwise lift the threshold over the beacon's own elements.
 TEST(EnvelopeFilterTest, StationOnOneTwinLeavesTheNoiseLevel) {
     struct Case {
         const char* name;
         float first, second;  // the twins' noise levels
         float noise;          // the level read
     };
-    for (const Case& c : {Case{"Agreeing", kNoise, 1.1f * kNoise, 1.05f * kNoise},
-                          Case{"StationOnTheFirst", 30 * kNoise, kNoise, 1.2f * kNoise},
-                          Case{"StationOnTheSecond", kNoise, 30 * kNoise, 1.2f * kNoise}}) {
+    for (const Case& c : {Case{"Agreeing", 1.1f * kNoise, kNoise, 1.1f * kNoise},
+                          Case{"StationOnTheFirst", 30 * kNoise, kNoise, kNoise},
+                          Case{"StationOnTheSecond", kNoise, 30 * kNoise, kNoise}}) {
         EnvelopeFilter filter = DotFilter();
         EnvelopeFilter::Level level;
         for (int i = 0; i < 5000; ++i)  // ten seconds: the noise level averages over one

@@ -56,7 +56,6 @@ void EnvelopeFilter::SetLength(std::size_t blocks) {
     if (blocks == length_) return;
     // The noise of an average falls with the square root of its length.
     const double scale = std::sqrt(static_cast<double>(length_) / static_cast<double>(blocks));
-    noise_ *= scale;
     for (double& noise : noises_) noise *= scale;
     length_ = blocks;
     for (Channel* channel : {&main_, &references_[0], &references_[1]}) {
@@ -69,7 +68,6 @@ void EnvelopeFilter::SetLength(std::size_t blocks) {
 }
 
 void EnvelopeFilter::SetLevels(float noise, float signal) {
-    noise_ = noise;
     noises_ = {noise, noise};
     signal_ = signal;
     // Levels handed over hold for the blocks before them too, which is what
@@ -78,6 +76,12 @@ void EnvelopeFilter::SetLevels(float noise, float signal) {
     sinceLevel_ = 0;
     ownPeak_ = false;
     started_ = true;
+}
+
+double EnvelopeFilter::Noise() const {
+    // The first twin's level, unless another station keying on it lifts it
+    // well over the second's.
+    return noises_[0] > kLifted * noises_[1] ? noises_[1] : noises_[0];
 }
 
 float EnvelopeFilter::Threshold(float signal, float noise) {
@@ -99,35 +103,31 @@ EnvelopeFilter::Level EnvelopeFilter::Push(std::complex<float> main, const Refer
         Channel& channel = references_[i];
         channel.sum += std::complex<double>(references[i]) - channel.ring[leaving];
         channel.ring[position_] = references[i];
+        const double twin = std::abs(channel.sum) / static_cast<double>(length_);
+        noises_[i] = started_ ? noises_[i] + (twin - noises_[i]) / (kNoiseSeconds * rate_) : twin;
     }
     position_ = (position_ + 1) % size;
+    started_ = true;
 
     Level level;
     level.amplitude = static_cast<float>(std::abs(main_.sum) / static_cast<double>(length_));
-    for (std::size_t i = 0; i < references_.size(); ++i) {
-        const double noise = std::abs(references_[i].sum) / static_cast<double>(length_);
-        noises_[i] = started_ ? noises_[i] + (noise - noises_[i]) / (kNoiseSeconds * rate_) : noise;
-    }
-    // The first twin's level, unless another station keying on it lifts it
-    // well over the second's.
-    noise_ = noises_[0] > kLifted * noises_[1] ? noises_[1] : noises_[0];
-    started_ = true;
+    const double noise = Noise();
     // While no element has come over the threshold for a while, the tone
     // may have faded under it: the level sinks, so that the threshold comes
     // down to the faded elements and their peaks take the level on from
     // there. Not under a level well clear of the noise: a weak signal's
     // threshold brought lower would let the noise through in every pause.
     if (++sinceLevel_ > kQuietDots * static_cast<double>(length_) && ownPeak_ &&
-        signal_ > kSinkFloorOverNoise * noise_)
-        signal_ = std::max(kSinkFloorOverNoise * noise_,
+        signal_ > kSinkFloorOverNoise * noise)
+        signal_ = std::max(kSinkFloorOverNoise * noise,
                            signal_ * std::pow(kSink, 1.0 / static_cast<double>(length_)));
     // The signal level: the peak of every stretch over the threshold that
     // stands clearly above the noise.
-    if (level.amplitude > Threshold(static_cast<float>(signal_), static_cast<float>(noise_))) {
+    if (level.amplitude > Threshold(static_cast<float>(signal_), static_cast<float>(noise))) {
         runPeak_ = runLength_ > 0 ? std::max(runPeak_, level.amplitude) : level.amplitude;
         ++runLength_;
     } else {
-        if (runLength_ > 0 && runPeak_ > std::max(kSignalOverNoise * noise_, kFadeStep * signal_)) {
+        if (runLength_ > 0 && runPeak_ > std::max(kSignalOverNoise * noise, kFadeStep * signal_)) {
             const double weight = runPeak_ < kFadingPeak * signal_ ? kFadingWeight : kSignalWeight;
             signal_ = signal_ == 0 ? runPeak_ : signal_ + weight * (runPeak_ - signal_);
             sinceLevel_ = 0;
@@ -135,7 +135,7 @@ EnvelopeFilter::Level EnvelopeFilter::Push(std::complex<float> main, const Refer
         }
         runLength_ = 0;
     }
-    level.noise = static_cast<float>(noise_);
+    level.noise = static_cast<float>(noise);
     level.signal = static_cast<float>(signal_);
     return level;
 }

@@ -48,6 +48,9 @@ public:
     static float Threshold(float signal, float noise);
 
 private:
+    // The noise level, from the twins'.
+    double Noise() const;
+
     struct Channel {
         std::vector<std::complex<double>> ring;
         std::complex<double> sum{0, 0};
@@ -59,8 +62,7 @@ private:
     Channel main_;
     std::array<Channel, 2> references_;
     bool started_ = false;
-    double noise_ = 0;                // the twins' noise level
-    std::array<double, 2> noises_{};  // each twin's level
+    std::array<double, 2> noises_{};  // each twin's noise level (Noise)
     double signal_ = 0;
     int runLength_ = 0;         // blocks the envelope has stood over the threshold
     float runPeak_ = 0;         // its highest value over them

@@ -306,8 +306,8 @@ bool ToneTracker::Bent(const Reading& reading, double residual, bool strong, boo
                std::abs(bendResiduals_[0]) > kQuickBendHz && turnable(bend_[0], bendResiduals_[0]);
     for (std::size_t i = 1; i < bendCount_; ++i)
         far = far && std::abs(bendResiduals_[i]) >= std::abs(bendResiduals_[i - 1]);
-    const bool atOnce = strong && full && bendCount_ == 1 && std::abs(residual) > kAtOnceBendHz &&
-                        turnable(reading, residual);
+    const bool atOnce =
+        full && bendCount_ == 1 && std::abs(residual) > kAtOnceBendHz && turnable(reading, residual);
     if (bendCount_ < kBendReadings && !far && !atOnce) return false;
     // The run's distance from the line grows at the change of rate: the
     // line starts again from the run's readings, carried on at the old rate

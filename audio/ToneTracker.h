@@ -66,8 +66,8 @@ private:
     // Whether the reading, `residual` off the line, ends a run that bends
     // the line (the line then starts again from the run).
     // `strong`: the frame stands far enough over the noise for a quick bend;
-    // `full`: it stands further out still and is keyed down throughout, for
-    // a bend at once.
+    // `full`: it stands further out still (so it is strong too) and is keyed
+    // down throughout, for a bend at once.
     bool Bent(const Reading& reading, double residual, bool strong, bool full);
     double PeakHz(const std::vector<float>& spectrum, int bin) const;
     int HighestBin(const std::vector<float>& spectrum, int from, int to) const;

@@ -57,7 +57,9 @@ TEST(ToneTrackerTest, FindsTheToneAgainWhereARateTurnedInAPause) {
         const double now = static_cast<double>(at) / kRate;
         if (now > pauseTo + 0.2)
             worstAfter = std::max(worstAfter, std::abs(tracker.ToneHz() - TrackHz(track, now)));
-        if (now > 3 && now < pauseFrom) EXPECT_NEAR(tracker.ToneHz(), TrackHz(track, now), 5) << now;
+        if (now > 3 && now < pauseFrom) {
+            EXPECT_NEAR(tracker.ToneHz(), TrackHz(track, now), 5) << now;
+        }
     }
     EXPECT_LT(worstAfter, 5);
 }

@@ -22,6 +22,10 @@ constexpr double kLongestMark = 12;
 constexpr double kCharacterGap = 2.0;
 // How long after the tone is found its drift is fitted.
 constexpr double kDriftFitSeconds = 1.5;
+// The drifts tried for the blocks mixed down before the tone was followed:
+// this many steps of this size either side of each of two guesses.
+constexpr int kDriftSteps = 5;
+constexpr double kDriftStepHz = 2;
 // Readings of the speed from the kept envelope before its characters are read.
 constexpr int kSpeedPasses = 2;
 // Marks read before a first trial of the speed, and how far the signal's
@@ -71,6 +75,7 @@ void CharacterReader::Push(const KeyingDetector::Output& envelope) {
     sample.references = envelope.references;
     sample.blockPosition = envelope.blockPosition;
     sample.mixedHz = static_cast<float>(envelope.mixedHz);
+    sample.driftHz = static_cast<float>(drift_());
     sample.early = envelope.early;
     sample.length = static_cast<std::uint16_t>(
         std::lround(2 * (envelope.blockPosition - envelope.position) / blockSamples_ + 1));
@@ -451,18 +456,59 @@ void CharacterReader::TurnBackEarlyBlocks(long long from) {
     if (anchor == from || anchor == next_) return;
     // The tracker fits the drift only after its first readings: the first
     // blocks after the tone was found may be off as well.
+    const long long followed = anchor;
     anchor = std::min(next_ - 1, anchor + std::lround(kDriftFitSeconds * rate_));
+    // The drift to count back along: of those near the tracker's now and near
+    // its median over the second half of those seconds (fitted by then), the
+    // one that adds the blocks up best. A few hertz per second off puts the
+    // first characters, seconds back, off the tone; and the tracker's drift
+    // now may carry a bend made since (a turn of the rate, or a frame read a
+    // bin off) back over seconds it says nothing of.
+    drifts_.clear();
+    for (long long index = (followed + anchor) / 2; index <= anchor; ++index)
+        drifts_.push_back(At(index).driftHz);
+    std::nth_element(drifts_.begin(), drifts_.begin() + static_cast<std::ptrdiff_t>(drifts_.size() / 2),
+                     drifts_.end());
+    double drift = 0;
+    double bestPower = -1;
+    for (const double centre : {static_cast<double>(drifts_[drifts_.size() / 2]), drift_()}) {
+        for (int step = -kDriftSteps; step <= kDriftSteps; ++step) {
+            const double trial = centre + step * kDriftStepHz;
+            const double power = TurnBack(from, anchor, trial, false);
+            if (power > bestPower) {
+                bestPower = power;
+                drift = trial;
+            }
+        }
+    }
+    TurnBack(from, anchor, drift, true);
+}
+
+double CharacterReader::TurnBack(long long from, long long anchor, double drift, bool apply) {
     const Sample& first = At(anchor);
-    const double drift = drift_();
+    const std::size_t length = std::max<std::size_t>(2, static_cast<std::size_t>(std::lround(Dot())));
     double phase = 0;
+    double power = 0;
+    std::complex<double> sum = 0;
+    turned_.clear();
     for (long long index = anchor - 1; index >= from; --index) {
         Sample& sample = history_[static_cast<std::size_t>(index) % history_.size()];
         const double seconds = (sample.blockPosition - first.blockPosition) / (blockSamples_ * rate_);
         const double errorHz = first.mixedHz + drift * seconds - sample.mixedHz;
         phase -= 2 * std::numbers::pi * errorHz / rate_;
-        sample.main *= std::polar(1.0f, static_cast<float>(-std::fmod(phase, 2 * std::numbers::pi)));
-        sample.early = false;
+        const std::complex<float> turn =
+            std::polar(1.0f, static_cast<float>(-std::fmod(phase, 2 * std::numbers::pi)));
+        if (apply) {
+            sample.main *= turn;
+            sample.early = false;
+            continue;
+        }
+        turned_.push_back(sample.main * turn);
+        sum += std::complex<double>(turned_.back());
+        if (turned_.size() > length) sum -= std::complex<double>(turned_[turned_.size() - 1 - length]);
+        power += std::norm(sum);
     }
+    return power;
 }
 
 void CharacterReader::Finish() {

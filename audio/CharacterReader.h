@@ -69,12 +69,18 @@ private:
         EnvelopeFilter::References references;
         double blockPosition = 0;
         float mixedHz = 0;
+        float driftHz = 0;         // the tracker's drift as it was mixed down
         bool early = false;        // mixed down before the tone was followed
         std::uint16_t length = 0;  // the filter's length in blocks
     };
     static float Decision(const Sample& sample);
     void Refilter();
     void TurnBackEarlyBlocks(long long from);
+    // Turns the blocks from `from` up to `anchor` back along `drift` from the
+    // tone the anchor was mixed down from: into the history with apply, and
+    // otherwise only for the power of their coherent averages a dot long,
+    // which is returned.
+    double TurnBack(long long from, long long anchor, double drift, bool apply);
     // Whether the drift is fitted, if blocks kept wait to be turned back by it.
     bool DriftKnown() const;
     const Sample& At(long long index) const {
@@ -116,8 +122,10 @@ private:
     CharacterMatcher matcher_;
     std::vector<Sample> history_;
     std::vector<float> decisions_;
-    long long next_ = 0;        // the next envelope sample's index
-    long long replayFrom_ = 0;  // where reading starts again once settled
+    std::vector<float> drifts_;
+    std::vector<std::complex<float>> turned_;  // TurnBack's blocks
+    long long next_ = 0;                       // the next envelope sample's index
+    long long replayFrom_ = 0;                 // where reading starts again once settled
     bool settled_ = false;
     bool replayPending_ = false;
     bool trialPending_ = false;

@@ -1,0 +1,82 @@
+#include "audio/CharacterReader.h"
+
+#include "audio/KeyingDetector.h"
+#include "testkit/CwKeyer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 8000;
+constexpr const char* kFrame = "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60";
+
+struct BendCase {
+    const char* name;
+    double driftHzPerSecond;
+    double reportedHzPerSecond;  // what the tracker reports from bendSeconds on
+    double bendSeconds;
+    friend void PrintTo(const BendCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CharacterReaderBendTest : public testing::TestWithParam<BendCase> {};
+
+}  // namespace
+
+// The first second, kept while the tone was looked for, is mixed down at the
+// tone found at its end, and the rest along the drifting tone, as the decoder
+// does. Just before the speed is known (the reader waits 1.5 s for the
+// drift to be fitted, so about 2.5 s in), the tracker reports a bend that
+// does not hold: a frame read a bin off. The kept blocks are still turned
+// back along the drift they were mixed along, and the frame's first
+// characters read whole.
+TEST_P(CharacterReaderBendTest, EarlyBlocksFollowTheDriftTheyWereMixedAlong) {
+    const BendCase& c = GetParam();
+    CwKeyer::Settings settings;
+    settings.sampleRate = kRate;
+    settings.pitchHz = 800;
+    settings.driftHzPerSecond = c.driftHzPerSecond;
+    settings.snrDb = 20;
+    CwKeyer keyer(settings);
+    keyer.Pause(0.5);
+    keyer.Key(kFrame);
+    keyer.Pause(1.5);
+    std::vector<float> samples(static_cast<std::size_t>(std::ceil(keyer.QueuedSeconds() * kRate)));
+    samples.resize(keyer.Render(samples.data(), samples.size()));
+
+    KeyingDetector detector(kRate);
+    double now = 0;
+    std::vector<std::string> lines;
+    CwHandlers handlers;
+    handlers.line = [&](const CwLine& line) { lines.push_back(line.text); };
+    CharacterReader reader(
+        detector.OutputRate(), detector.Factor(), [](double position) { return position / kRate; },
+        [&] { return now >= c.bendSeconds ? c.reportedHzPerSecond : c.driftHzPerSecond; }, handlers);
+    const auto toneAt = [&](double seconds) { return settings.pitchHz + c.driftHzPerSecond * seconds; };
+    constexpr double kFoundSeconds = 1.0;
+    KeyingDetector::Output output;
+    for (std::size_t at = 0; at < samples.size();) {
+        now = static_cast<double>(at) / kRate;
+        const bool early = now < kFoundSeconds;
+        detector.SetEarly(early);
+        detector.SetDotSeconds(reader.Settled() ? reader.DotSeconds() : 0.04);
+        std::size_t taken = 0;
+        if (detector.Push(samples.data() + at, samples.size() - at, toneAt(early ? kFoundSeconds : now),
+                          output, taken))
+            reader.Push(output);
+        at += taken;
+    }
+    reader.Finish();
+    EXPECT_EQ(lines, std::vector<std::string>{kFrame});
+}
+
+INSTANTIATE_TEST_SUITE_P(Bends, CharacterReaderBendTest,
+                         testing::Values(BendCase{"Up50ReportedAs80", 50, 80, 2.3},
+                                         BendCase{"Down50ReportedAs0", -50, 0, 2.3},
+                                         BendCase{"SteadyReportedAs30", 0, 30, 2.3}),
+                         [](const testing::TestParamInfo<BendCase>& info) {
+                             return std::string(info.param.name);
+                         });

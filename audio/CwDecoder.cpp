@@ -21,6 +21,12 @@ constexpr double kWaitSeconds = 2.0;
 // The largest sample magnitude read; see State::Feed.
 constexpr float kLimit = 1e6f;
 constexpr double kFirstFilterSeconds = 0.04;
+// How far the tracker reads ahead of the detector: two of its frame steps, so
+// that a drift that turned in a gap has bent its line (KeyingDetector needs
+// the tone to a few hertz) before the next element is mixed down. It adds as
+// much to the delay of every character; a listener waits a third of a second
+// at 20 wpm, most of it the gap that ends a character.
+constexpr double kLookaheadSeconds = 0.064;
 
 // Below the lowest rate, the tone tracker's band would reach past the end of
 // its FFT; from the lowest rate up, the work rate is that rate or 8 kHz and more.
@@ -45,7 +51,11 @@ struct CwDecoder::State {
           waiting(static_cast<std::size_t>(kWaitSeconds * decimator.OutputRate())) {}
 
     void Feed(const float* samples, std::size_t count);
+    // Hands the audio on to Detect or Wait, kLookaheadSeconds behind the tracker.
+    void Delay(const float* samples, std::size_t count);
     void Detect(const float* samples, std::size_t count);
+    // The tracker's line, back where the delayed audio is.
+    double MixHz() const { return tracker.ToneHz() - tracker.DriftHzPerSecond() * kLookaheadSeconds; }
     void Wait(const float* samples, std::size_t count);
     void ReadWaiting();
     void Row();
@@ -64,6 +74,9 @@ struct CwDecoder::State {
     std::size_t waitingStart = 0;
     std::size_t waitingCount = 0;
     CwDecoder::SpectrumRow row;
+    const std::size_t lookahead =
+        static_cast<std::size_t>(std::lround(kLookaheadSeconds * decimator.OutputRate()));
+    std::vector<float> delayed;  // the work-rate audio the detector has yet to read
 };
 
 void CwDecoder::State::Feed(const float* samples, std::size_t count) {
@@ -89,13 +102,7 @@ void CwDecoder::State::Feed(const float* samples, std::size_t count) {
             // until then, and the tracker learns the key's state as it is at
             // that end, whatever pieces the audio comes in.
             const std::size_t taken = std::min(left, tracker.UntilFrame());
-            if (tracker.ToneHz() > 0) {
-                // The tone is found: read the audio that waited for it.
-                if (waitingCount > 0) ReadWaiting();
-                Detect(at, taken);
-            } else {
-                Wait(at, taken);
-            }
+            Delay(at, taken);
             tracker.SetKeyDown(reader.KeyDown());
             tracker.Push(at, taken);
             if (tracker.FrameDone() && handlers.spectrum) Row();
@@ -103,6 +110,24 @@ void CwDecoder::State::Feed(const float* samples, std::size_t count) {
             left -= taken;
         }
     }
+}
+
+void CwDecoder::State::Delay(const float* samples, std::size_t count) {
+    // The tracker reads the audio as it comes; the detector mixes it down a
+    // little later, so that a turn of the drift in a gap, which the tracker
+    // sees only in the next element's first frames, is known by the time the
+    // detector mixes that element down.
+    delayed.insert(delayed.end(), samples, samples + count);
+    if (delayed.size() <= lookahead) return;
+    const std::size_t due = delayed.size() - lookahead;
+    if (tracker.ToneHz() > 0) {
+        // The tone is found: read the audio that waited for it.
+        if (waitingCount > 0) ReadWaiting();
+        Detect(delayed.data(), due);
+    } else {
+        Wait(delayed.data(), due);
+    }
+    delayed.erase(delayed.begin(), delayed.begin() + static_cast<std::ptrdiff_t>(due));
 }
 
 void CwDecoder::State::Detect(const float* samples, std::size_t count) {
@@ -113,7 +138,7 @@ void CwDecoder::State::Detect(const float* samples, std::size_t count) {
     while (count > 0) {
         detector.SetDotSeconds(reader.Settled() ? reader.DotSeconds() : kFirstFilterSeconds);
         std::size_t taken = 0;
-        if (detector.Push(samples, count, tracker.ToneHz(), output, taken)) reader.Push(output);
+        if (detector.Push(samples, count, MixHz(), output, taken)) reader.Push(output);
         samples += taken;
         count -= taken;
     }
@@ -186,7 +211,8 @@ void CwDecoder::Feed(const float* samples, std::size_t count) {
 
 void CwDecoder::Finish() {
     if (!state_) return;
-    const std::vector<float> silence(static_cast<std::size_t>(kFlushSeconds * rate_), 0.0f);
+    const std::vector<float> silence(static_cast<std::size_t>((kFlushSeconds + kLookaheadSeconds) * rate_),
+                                     0.0f);
     state_->Feed(silence.data(), silence.size());
     state_->reader.Finish();
 }

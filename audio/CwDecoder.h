@@ -15,7 +15,10 @@
 // the sending speed (5 to 40 words per minute), and reads the marks and
 // spaces into characters. Text leaves it a character at a time, each with the
 // time of its first element in seconds from the first sample fed; a word gap
-// gives a blank, and a long silence ends the line.
+// gives a blank, and a long silence ends the line. The tone is looked for a
+// few hundredths of a second ahead of where the audio is read into marks, so
+// that a drift that turned in a gap is followed by the time the next element
+// is read; every character comes out that much later.
 //
 // Samples are pushed as they come (Begin, Feed any number of times with any
 // count, Finish), so a file and a sound card go through the same code and the

@@ -27,13 +27,13 @@
 // decoded lines, the lines as the log has them, confidence digits and all.
 #include "audio/CwDecoder.h"
 #include "bench/CwConditions.h"
-#include "bench/CwScore.h"
 #include "frame/DoubtfulFields.h"
 #include "frame/FrameSink.h"
 #include "output/AudioLog.h"
 #include "reading/FrameFinder.h"
 #include "testkit/BeaconPass.h"
 #include "testkit/CwKeyer.h"
+#include "testkit/CwScore.h"
 
 #include <QDateTime>
 #include <algorithm>

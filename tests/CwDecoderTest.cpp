@@ -1,6 +1,7 @@
 #include "audio/CwDecoder.h"
 
 #include "testkit/CwKeyer.h"
+#include "testkit/CwScore.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,19 @@ std::vector<float> Record(const CwKeyer::Settings& settings, const std::string& 
         static_cast<std::size_t>(std::ceil(keyer.QueuedSeconds() * settings.sampleRate)));
     samples.resize(keyer.Render(samples.data(), samples.size()));
     return samples;
+}
+
+// A drift whose rate reverses: +-50 Hz/s from 1200 Hz, turning every
+// `turnSeconds` (the first turn half that in), at 10 dB.
+CwKeyer::Settings Reversing(double turnSeconds, std::uint64_t seed) {
+    CwKeyer::Settings settings;
+    settings.pitchHz = 1200;
+    settings.unevenness = 0.1;
+    settings.snrDb = 10;
+    settings.triangleHzPerSecond = 50;
+    settings.triangleSeconds = turnSeconds;
+    settings.seed = seed;
+    return settings;
 }
 
 struct Decoded {
@@ -138,13 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 // keyed one for all but a sixth of the time, turns in the pauses between
 // characters and words included.
 TEST(CwDecoderTest, ToneFollowsADriftWhoseRateReverses) {
-    CwKeyer::Settings settings;
-    settings.pitchHz = 1200;
-    settings.unevenness = 0.1;
-    settings.snrDb = 10;
-    settings.triangleHzPerSecond = 50;
-    settings.triangleSeconds = 2;
-    settings.seed = 5;
+    const CwKeyer::Settings settings = Reversing(2, 5);
     CwKeyer keyer(settings);
     keyer.Pause(0.5);
     keyer.Key(std::string(kTwoFrames).replace(41, 1, " "));  // the frames without a pause
@@ -176,6 +184,34 @@ TEST(CwDecoderTest, ToneFollowsADriftWhoseRateReverses) {
     // A turn is seen only some frames after it: most of the time lost is
     // there, a tenth of a second or two at each.
     EXPECT_LT(off * 6, inside) << off << " of " << inside;
+}
+
+// The same drift read into text: a turn in a gap is seen only in the next
+// element's first frames, and that element, mixed down off the tone, would
+// be lost. The detector mixes the audio down a little after the tracker has
+// read it, so the element is read at its tone. The frames begin after the
+// first turn, so that the tone is found on a straight stretch.
+TEST(CwDecoderTest, ReadsTheFramesThroughADriftWhoseRateReverses) {
+    const std::vector<std::string> frames{
+        "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60",
+        "ZORV 3F 0B 7E D1 26 48A9 C5F0 12 EB 9D 64",
+    };
+    CwScore score;
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        const CwKeyer::Settings settings = Reversing(4, seed);
+        CwKeyer keyer(settings);
+        keyer.Pause(2.5);
+        for (const std::string& frame : frames) {
+            keyer.Key(frame);
+            keyer.Pause(2.0);
+        }
+        std::vector<float> samples(static_cast<std::size_t>(keyer.QueuedSeconds() * settings.sampleRate));
+        samples.resize(keyer.Render(samples.data(), samples.size()));
+        score.AddRecording(frames, Decode(settings.sampleRate, samples).lines);
+    }
+    // Mixed down as the tracker read the audio, 11.9% of the characters
+    // were wrong.
+    EXPECT_LT(score.CharacterErrorRate(), 0.01) << score.CharacterErrorRate();
 }
 
 // Another station keying on and on where the decoder measures the noise,

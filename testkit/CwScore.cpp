@@ -1,4 +1,4 @@
-#include "bench/CwScore.h"
+#include "testkit/CwScore.h"
 
 #include <algorithm>
 #include <numeric>

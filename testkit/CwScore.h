@@ -5,7 +5,7 @@
 #include <vector>
 
 // Scoring of a decoded recording against the text keyed into it, for the
-// audio decoder's benchmarks: blanks do not count, only characters.
+// audio decoder's tests and benchmarks: blanks do not count, only characters.
 class CwScore {
 public:
     void Add(std::size_t errors, std::size_t characters, std::size_t frames, std::size_t framesWhole);

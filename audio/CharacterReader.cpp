@@ -26,6 +26,15 @@ constexpr double kDriftFitSeconds = 1.5;
 // this many steps of this size either side of each of two guesses.
 constexpr int kDriftSteps = 5;
 constexpr double kDriftStepHz = 2;
+// Where the rate may have turned before: every this many seconds back, by
+// this many steps of this size either way (up to a reversal of 50 Hz/s).
+constexpr double kTurnStepSeconds = 0.1;
+constexpr int kTurnSteps = 20;
+constexpr double kTurnStepHz = 5;
+// How much better a turn must add the blocks up than the straight line: in
+// the noise, one of the many turns tried adds them up a little better by
+// chance.
+constexpr double kTurnGain = 1.05;
 // Readings of the speed from the kept envelope before its characters are read.
 constexpr int kSpeedPasses = 2;
 // Marks read before a first trial of the speed, and how far the signal's
@@ -474,18 +483,37 @@ void CharacterReader::TurnBackEarlyBlocks(long long from) {
     for (const double centre : {static_cast<double>(drifts_[drifts_.size() / 2]), drift_()}) {
         for (int step = -kDriftSteps; step <= kDriftSteps; ++step) {
             const double trial = centre + step * kDriftStepHz;
-            const double power = TurnBack(from, anchor, trial, false);
+            const double power = TurnBack(from, anchor, {trial, from, trial}, false);
             if (power > bestPower) {
                 bestPower = power;
                 drift = trial;
             }
         }
     }
-    TurnBack(from, anchor, drift, true);
+    // The rate may have turned in those seconds too (the tone was found
+    // late, a while into the transmission): before a turn, the tone ran at
+    // another rate. A turn is taken where it adds the blocks up clearly better.
+    Track track{drift, from, drift};
+    const double single = bestPower;
+    for (long long turnAt = anchor - std::lround(kTurnStepSeconds * rate_); turnAt > from;
+         turnAt -= std::lround(kTurnStepSeconds * rate_)) {
+        for (int step = -kTurnSteps; step <= kTurnSteps; ++step) {
+            if (step == 0) continue;
+            const Track trial{drift, turnAt, drift + step * kTurnStepHz};
+            const double power = TurnBack(from, anchor, trial, false);
+            if (power > bestPower && power > kTurnGain * single) {
+                bestPower = power;
+                track = trial;
+            }
+        }
+    }
+    TurnBack(from, anchor, track, true);
 }
 
-double CharacterReader::TurnBack(long long from, long long anchor, double drift, bool apply) {
+double CharacterReader::TurnBack(long long from, long long anchor, const Track& track, bool apply) {
     const Sample& first = At(anchor);
+    const double turnSeconds =
+        (At(track.turnAt).blockPosition - first.blockPosition) / (blockSamples_ * rate_);
     const std::size_t length = std::max<std::size_t>(2, static_cast<std::size_t>(std::lround(Dot())));
     double phase = 0;
     double power = 0;
@@ -494,8 +522,10 @@ double CharacterReader::TurnBack(long long from, long long anchor, double drift,
     for (long long index = anchor - 1; index >= from; --index) {
         Sample& sample = history_[static_cast<std::size_t>(index) % history_.size()];
         const double seconds = (sample.blockPosition - first.blockPosition) / (blockSamples_ * rate_);
-        const double errorHz = first.mixedHz + drift * seconds - sample.mixedHz;
-        phase -= 2 * std::numbers::pi * errorHz / rate_;
+        const double lineHz = index >= track.turnAt ? first.mixedHz + track.drift * seconds
+                                                    : first.mixedHz + track.drift * turnSeconds +
+                                                          track.earlierDrift * (seconds - turnSeconds);
+        phase -= 2 * std::numbers::pi * (lineHz - sample.mixedHz) / rate_;
         const std::complex<float> turn =
             std::polar(1.0f, static_cast<float>(-std::fmod(phase, 2 * std::numbers::pi)));
         if (apply) {

@@ -76,11 +76,16 @@ private:
     static float Decision(const Sample& sample);
     void Refilter();
     void TurnBackEarlyBlocks(long long from);
-    // Turns the blocks from `from` up to `anchor` back along `drift` from the
+    // Turns the blocks from `from` up to `anchor` back along `track` from the
     // tone the anchor was mixed down from: into the history with apply, and
     // otherwise only for the power of their coherent averages a dot long,
     // which is returned.
-    double TurnBack(long long from, long long anchor, double drift, bool apply);
+    struct Track {
+        double drift;         // from the anchor back to turnAt
+        long long turnAt;     // the first block on `drift`
+        double earlierDrift;  // before it
+    };
+    double TurnBack(long long from, long long anchor, const Track& track, bool apply);
     // Whether the drift is fitted, if blocks kept wait to be turned back by it.
     bool DriftKnown() const;
     const Sample& At(long long index) const {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,46 @@ namespace {
 
 constexpr int kRate = 8000;
 constexpr const char* kFrame = "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60";
+
+// Keys the frame 0.5 s in (or `pauseSeconds`) and reads it as the decoder
+// does: the audio up to `foundSeconds`, kept while the tone was looked for,
+// mixed down at the tone found then, and the rest along the tone as it
+// moves (`toneAt`), while the tracker reports `reportedAt` as its drift.
+std::vector<std::string> ReadFrame(CwKeyer::Settings settings, double pauseSeconds, double foundSeconds,
+                                   const std::function<double(double)>& toneAt,
+                                   const std::function<double(double)>& reportedAt) {
+    settings.sampleRate = kRate;
+    settings.snrDb = 20;
+    CwKeyer keyer(settings);
+    keyer.Pause(pauseSeconds);
+    keyer.Key(kFrame);
+    keyer.Pause(1.5);
+    std::vector<float> samples(static_cast<std::size_t>(std::ceil(keyer.QueuedSeconds() * kRate)));
+    samples.resize(keyer.Render(samples.data(), samples.size()));
+
+    KeyingDetector detector(kRate);
+    double now = 0;
+    std::vector<std::string> lines;
+    CwHandlers handlers;
+    handlers.line = [&](const CwLine& line) { lines.push_back(line.text); };
+    CharacterReader reader(
+        detector.OutputRate(), detector.Factor(), [](double position) { return position / kRate; },
+        [&] { return reportedAt(now); }, handlers);
+    KeyingDetector::Output output;
+    for (std::size_t at = 0; at < samples.size();) {
+        now = static_cast<double>(at) / kRate;
+        const bool early = now < foundSeconds;
+        detector.SetEarly(early);
+        detector.SetDotSeconds(reader.Settled() ? reader.DotSeconds() : 0.04);
+        std::size_t taken = 0;
+        if (detector.Push(samples.data() + at, samples.size() - at, toneAt(early ? foundSeconds : now),
+                          output, taken))
+            reader.Push(output);
+        at += taken;
+    }
+    reader.Finish();
+    return lines;
+}
 
 struct BendCase {
     const char* name;
@@ -26,50 +67,21 @@ class CharacterReaderBendTest : public testing::TestWithParam<BendCase> {};
 
 }  // namespace
 
-// The first second, kept while the tone was looked for, is mixed down at the
-// tone found at its end, and the rest along the drifting tone, as the decoder
-// does. Just before the speed is known (the reader waits 1.5 s for the
-// drift to be fitted, so about 2.5 s in), the tracker reports a bend that
-// does not hold: a frame read a bin off. The kept blocks are still turned
-// back along the drift they were mixed along, and the frame's first
-// characters read whole.
+// The tone is found a second in. Just before the speed is known (the reader
+// waits 1.5 s for the drift to be fitted, so about 2.5 s in), the tracker
+// reports a bend that does not hold: a frame read a bin off. The kept blocks
+// are still turned back along the drift they were mixed along, and the
+// frame's first characters read whole.
 TEST_P(CharacterReaderBendTest, EarlyBlocksFollowTheDriftTheyWereMixedAlong) {
     const BendCase& c = GetParam();
     CwKeyer::Settings settings;
-    settings.sampleRate = kRate;
     settings.pitchHz = 800;
     settings.driftHzPerSecond = c.driftHzPerSecond;
-    settings.snrDb = 20;
-    CwKeyer keyer(settings);
-    keyer.Pause(0.5);
-    keyer.Key(kFrame);
-    keyer.Pause(1.5);
-    std::vector<float> samples(static_cast<std::size_t>(std::ceil(keyer.QueuedSeconds() * kRate)));
-    samples.resize(keyer.Render(samples.data(), samples.size()));
-
-    KeyingDetector detector(kRate);
-    double now = 0;
-    std::vector<std::string> lines;
-    CwHandlers handlers;
-    handlers.line = [&](const CwLine& line) { lines.push_back(line.text); };
-    CharacterReader reader(
-        detector.OutputRate(), detector.Factor(), [](double position) { return position / kRate; },
-        [&] { return now >= c.bendSeconds ? c.reportedHzPerSecond : c.driftHzPerSecond; }, handlers);
-    const auto toneAt = [&](double seconds) { return settings.pitchHz + c.driftHzPerSecond * seconds; };
-    constexpr double kFoundSeconds = 1.0;
-    KeyingDetector::Output output;
-    for (std::size_t at = 0; at < samples.size();) {
-        now = static_cast<double>(at) / kRate;
-        const bool early = now < kFoundSeconds;
-        detector.SetEarly(early);
-        detector.SetDotSeconds(reader.Settled() ? reader.DotSeconds() : 0.04);
-        std::size_t taken = 0;
-        if (detector.Push(samples.data() + at, samples.size() - at, toneAt(early ? kFoundSeconds : now),
-                          output, taken))
-            reader.Push(output);
-        at += taken;
-    }
-    reader.Finish();
+    const auto lines = ReadFrame(
+        settings, 0.5, 1.0, [&](double seconds) { return settings.pitchHz + c.driftHzPerSecond * seconds; },
+        [&](double seconds) {
+            return seconds >= c.bendSeconds ? c.reportedHzPerSecond : c.driftHzPerSecond;
+        });
     EXPECT_EQ(lines, std::vector<std::string>{kFrame});
 }
 
@@ -80,3 +92,19 @@ INSTANTIATE_TEST_SUITE_P(Bends, CharacterReaderBendTest,
                          [](const testing::TestParamInfo<BendCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The rate reverses 2 s in (+50 Hz/s, then -50 Hz/s, and so on every 4 s),
+// and the tone is found only half a second later: the kept blocks keyed before the turn are turned
+// back along the rate they had then, and the frame's first characters read
+// whole.
+TEST(CharacterReaderTest, EarlyBlocksFollowATurnOfTheRate) {
+    CwKeyer::Settings settings;
+    settings.pitchHz = 800;
+    settings.triangleHzPerSecond = 50;
+    settings.triangleSeconds = 4;
+    const auto lines = ReadFrame(
+        settings, 0.5, 2.5,
+        [&](double seconds) { return settings.pitchHz + 50 * (2 - std::abs(std::fmod(seconds + 2, 8) - 4)); },
+        [](double seconds) { return std::fmod(seconds + 2, 8) < 4 ? 50.0 : -50.0; });
+    EXPECT_EQ(lines, std::vector<std::string>{kFrame});
+}

@@ -76,15 +76,17 @@ private:
     static float Decision(const Sample& sample);
     void Refilter();
     void TurnBackEarlyBlocks(long long from);
-    // Turns the blocks from `from` up to `anchor` back along `track` from the
-    // tone the anchor was mixed down from: into the history with apply, and
-    // otherwise only for the power of their coherent averages a dot long,
-    // which is returned.
+    // The tone's way back from a kept block: a drift, and another before a
+    // turn of the rate.
     struct Track {
         double drift;         // from the anchor back to turnAt
         long long turnAt;     // the first block on `drift`
         double earlierDrift;  // before it
     };
+    // Turns the blocks from `from` up to `anchor` back along `track` from the
+    // tone the anchor was mixed down from: into the history with apply, and
+    // otherwise only for the power of their coherent averages a dot long,
+    // which is returned.
     double TurnBack(long long from, long long anchor, const Track& track, bool apply);
     // Whether the drift is fitted, if blocks kept wait to be turned back by it.
     bool DriftKnown() const;
@@ -127,7 +129,7 @@ private:
     CharacterMatcher matcher_;
     std::vector<Sample> history_;
     std::vector<float> decisions_;
-    std::vector<float> drifts_;
+    std::vector<float> drifts_;                // the kept blocks' drifts, for their median
     std::vector<std::complex<float>> turned_;  // TurnBack's blocks
     long long next_ = 0;                       // the next envelope sample's index
     long long replayFrom_ = 0;                 // where reading starts again once settled

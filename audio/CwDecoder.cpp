@@ -99,8 +99,8 @@ void CwDecoder::State::Feed(const float* samples, std::size_t count) {
         std::size_t left = work.size();
         while (left > 0) {
             // Up to the end of the tracker's frame: the tone stays as it is
-            // until then, and the tracker learns the key's state as it is at
-            // that end, whatever pieces the audio comes in.
+            // until then, and the tracker learns the key's state as the
+            // reader has it at that end, whatever pieces the audio comes in.
             const std::size_t taken = std::min(left, tracker.UntilFrame());
             Delay(at, taken);
             tracker.SetKeyDown(reader.KeyDown());

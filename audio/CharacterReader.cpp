@@ -473,14 +473,14 @@ void CharacterReader::TurnBackEarlyBlocks(long long from) {
     // first characters, seconds back, off the tone; and the tracker's drift
     // now may carry a bend made since (a turn of the rate, or a frame read a
     // bin off) back over seconds it says nothing of.
-    drifts_.clear();
+    std::vector<float> drifts;
     for (long long index = (followed + anchor) / 2; index <= anchor; ++index)
-        drifts_.push_back(At(index).driftHz);
-    std::nth_element(drifts_.begin(), drifts_.begin() + static_cast<std::ptrdiff_t>(drifts_.size() / 2),
-                     drifts_.end());
+        drifts.push_back(At(index).driftHz);
+    std::nth_element(drifts.begin(), drifts.begin() + static_cast<std::ptrdiff_t>(drifts.size() / 2),
+                     drifts.end());
     double drift = 0;
     double bestPower = -1;
-    for (const double centre : {static_cast<double>(drifts_[drifts_.size() / 2]), drift_()}) {
+    for (const double centre : {static_cast<double>(drifts[drifts.size() / 2]), drift_()}) {
         for (int step = -kDriftSteps; step <= kDriftSteps; ++step) {
             const double trial = centre + step * kDriftStepHz;
             const double power = TurnBack(from, anchor, {trial, from, trial}, false);

@@ -129,7 +129,6 @@ private:
     CharacterMatcher matcher_;
     std::vector<Sample> history_;
     std::vector<float> decisions_;
-    std::vector<float> drifts_;                // the kept blocks' drifts, for their median
     std::vector<std::complex<float>> turned_;  // TurnBack's blocks
     long long next_ = 0;                       // the next envelope sample's index
     long long replayFrom_ = 0;                 // where reading starts again once settled

@@ -2,6 +2,7 @@
 
 #include "audio/KeyingDetector.h"
 #include "testkit/CwKeyer.h"
+#include "tests/support/KeyedRecording.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +16,16 @@ namespace {
 constexpr int kRate = 8000;
 constexpr const char* kFrame = "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60";
 
-// Keys the frame 0.5 s in (or `pauseSeconds`) and reads it as the decoder
-// does: the audio up to `foundSeconds`, kept while the tone was looked for,
-// mixed down at the tone found then, and the rest along the tone as it
-// moves (`toneAt`), while the tracker reports `reportedAt` as its drift.
-std::vector<std::string> ReadFrame(CwKeyer::Settings settings, double pauseSeconds, double foundSeconds,
+// Keys the frame and reads it as the decoder does: the audio up to
+// `foundSeconds`, kept while the tone was looked for, mixed down at the tone
+// found then, and the rest along the tone as it moves (`toneAt`), while the
+// tracker reports `reportedAt` as its drift.
+std::vector<std::string> ReadFrame(CwKeyer::Settings settings, double foundSeconds,
                                    const std::function<double(double)>& toneAt,
                                    const std::function<double(double)>& reportedAt) {
     settings.sampleRate = kRate;
     settings.snrDb = 20;
-    CwKeyer keyer(settings);
-    keyer.Pause(pauseSeconds);
-    keyer.Key(kFrame);
-    keyer.Pause(1.5);
-    std::vector<float> samples(static_cast<std::size_t>(std::ceil(keyer.QueuedSeconds() * kRate)));
-    samples.resize(keyer.Render(samples.data(), samples.size()));
+    const std::vector<float> samples = Record(settings, kFrame);
 
     KeyingDetector detector(kRate);
     double now = 0;
@@ -78,7 +74,7 @@ TEST_P(CharacterReaderBendTest, EarlyBlocksFollowTheDriftTheyWereMixedAlong) {
     settings.pitchHz = 800;
     settings.driftHzPerSecond = c.driftHzPerSecond;
     const auto lines = ReadFrame(
-        settings, 0.5, 1.0, [&](double seconds) { return settings.pitchHz + c.driftHzPerSecond * seconds; },
+        settings, 1.0, [&](double seconds) { return settings.pitchHz + c.driftHzPerSecond * seconds; },
         [&](double seconds) {
             return seconds >= c.bendSeconds ? c.reportedHzPerSecond : c.driftHzPerSecond;
         });
@@ -103,7 +99,7 @@ TEST(CharacterReaderTest, EarlyBlocksFollowATurnOfTheRate) {
     settings.triangleHzPerSecond = 50;
     settings.triangleSeconds = 4;
     const auto lines = ReadFrame(
-        settings, 0.5, 2.5,
+        settings, 2.5,
         [&](double seconds) { return settings.pitchHz + 50 * (2 - std::abs(std::fmod(seconds + 2, 8) - 4)); },
         [](double seconds) { return std::fmod(seconds + 2, 8) < 4 ? 50.0 : -50.0; });
     EXPECT_EQ(lines, std::vector<std::string>{kFrame});

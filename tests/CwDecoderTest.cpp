@@ -2,6 +2,7 @@
 
 #include "testkit/CwKeyer.h"
 #include "testkit/CwScore.h"
+#include "tests/support/KeyedRecording.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,6 @@ constexpr const char* kFrame = "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60";
 constexpr const char* kTwoFrames =
     "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60\nZORV 3F 0B 7E D1 26 48A9 C5F0 12 EB 9D 64";
 constexpr double kClean = std::numeric_limits<double>::infinity();
-
-// A recording: half a second of key-up, the text, a second and a half of
-// key-up, as a receiver would give it.
-std::vector<float> Record(const CwKeyer::Settings& settings, const std::string& text,
-                          std::vector<CwKeyer::KeyedCharacter>* keyed = nullptr) {
-    CwKeyer keyer(settings);
-    keyer.Pause(0.5);
-    keyer.Key(text);
-    keyer.Pause(1.5);
-    if (keyed) *keyed = keyer.TakeKeyed();
-    std::vector<float> samples(
-        static_cast<std::size_t>(std::ceil(keyer.QueuedSeconds() * settings.sampleRate)));
-    samples.resize(keyer.Render(samples.data(), samples.size()));
-    return samples;
-}
 
 // A drift whose rate reverses: +-50 Hz/s from 1200 Hz, turning every
 // `turnSeconds` (the first turn half that in), at 10 dB.

@@ -20,6 +20,7 @@ constexpr double kShortestGap = 0.3;
 // A steady tone this many dots long is a carrier, not Morse.
 constexpr double kLongestMark = 12;
 constexpr double kCharacterGap = 2.0;
+constexpr double kMatchMarginDots = 2.0;
 // How long after the tone is found its drift is fitted.
 constexpr double kDriftFitSeconds = 1.5;
 // The drifts tried for the blocks mixed down before the tone was followed:
@@ -226,7 +227,11 @@ void CharacterReader::FinishCharacter() {
         return;
     }
     if (speedOnly_) return;
-    const long long margin = std::lround(Dot());
+    // The stretch matched reaches two dots either side of the marks: an
+    // element lost in the noise, as a last dot in the gap after them, lies a
+    // dot or more out, and a reading that takes it in competes only where
+    // there is room for it.
+    const long long margin = std::lround(kMatchMarginDots * Dot());
     const long long from = std::max({start - margin, next_ - static_cast<long long>(history_.size()), 0LL});
     const long long to = std::min(end + margin, next_);
     // One character over the whole, or one more at each held gap taken as

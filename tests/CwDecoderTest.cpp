@@ -33,6 +33,21 @@ CwKeyer::Settings Reversing(double turnSeconds, std::uint64_t seed) {
     return settings;
 }
 
+// The frames keyed after `leadSeconds` of key-up, two seconds of key-up after
+// each.
+std::vector<float> KeyFrames(const CwKeyer::Settings& settings, const std::vector<std::string>& frames,
+                             double leadSeconds) {
+    CwKeyer keyer(settings);
+    keyer.Pause(leadSeconds);
+    for (const std::string& frame : frames) {
+        keyer.Key(frame);
+        keyer.Pause(2.0);
+    }
+    std::vector<float> samples(static_cast<std::size_t>(keyer.QueuedSeconds() * settings.sampleRate));
+    samples.resize(keyer.Render(samples.data(), samples.size()));
+    return samples;
+}
+
 struct Decoded {
     std::vector<std::string> lines;
     std::vector<CwDecoder::Character> characters;
@@ -185,19 +200,37 @@ TEST(CwDecoderTest, ReadsTheFramesThroughADriftWhoseRateReverses) {
     CwScore score;
     for (std::uint64_t seed = 1; seed <= 8; ++seed) {
         const CwKeyer::Settings settings = Reversing(4, seed);
-        CwKeyer keyer(settings);
-        keyer.Pause(2.5);
-        for (const std::string& frame : frames) {
-            keyer.Key(frame);
-            keyer.Pause(2.0);
-        }
-        std::vector<float> samples(static_cast<std::size_t>(keyer.QueuedSeconds() * settings.sampleRate));
-        samples.resize(keyer.Render(samples.data(), samples.size()));
-        score.AddRecording(frames, Decode(settings.sampleRate, samples).lines);
+        score.AddRecording(frames, Decode(settings.sampleRate, KeyFrames(settings, frames, 2.5)).lines);
     }
     // Mixed down as the tracker read the audio, 11.9% of the characters
     // were wrong.
     EXPECT_LT(score.CharacterErrorRate(), 0.01) << score.CharacterErrorRate();
+}
+
+// Deep in the noise an element often stays under the threshold, or breaks
+// into pieces too short to count as marks, while the envelope there still
+// stands above the noise: a last dot lost so after a character's marks lies
+// a dot or more beyond them. The reading of the character reaches out far
+// enough to take it in.
+TEST(CwDecoderTest, ReadsElementsLostToTheThresholdNineDecibelsUnderTheNoise) {
+    const std::vector<std::string> frames{
+        "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60",
+        "ZORV 3F 0B 7E D1 26 48A9 C5F0 12 EB 9D 64",
+        "ZORV 5E 65 DF 6E E9 3AAA 10DE 75 20 27 1F",
+    };
+    CwScore score;
+    for (std::uint64_t seed = 1; seed <= 24; ++seed) {
+        CwKeyer::Settings settings;
+        settings.pitchHz = 900;
+        settings.driftHzPerSecond = 5;
+        settings.unevenness = 0.1;
+        settings.snrDb = -9;
+        settings.seed = seed;
+        score.AddRecording(frames, Decode(settings.sampleRate, KeyFrames(settings, frames, 1.0)).lines);
+    }
+    // Reading a dot either side of the marks, 4.4% of the characters were
+    // wrong; two dots, 3.7%.
+    EXPECT_LT(score.CharacterErrorRate(), 0.04) << score.CharacterErrorRate();
 }
 
 // Another station keying on and on where the decoder measures the noise,

@@ -50,7 +50,9 @@ constexpr double kHeldGap = 4.5;
 constexpr double kHeldDashGap = 6.5;  // may hide a dash, where no word gap is due
 // The envelope's mean over the second dot of a gap, as a share of the way
 // from the noise level to the signal level, above which a dot may hide there.
-constexpr double kHiddenElementLevel = 0.15;
+// Low, since holding a gap open only waits: the reading over the whole then
+// tells whether an element lies in it.
+constexpr double kHiddenElementLevel = 0.10;
 constexpr double kWordGap = 5.0;
 constexpr double kLineGapDots = 14;
 constexpr double kLineGapSeconds = 1.0;

@@ -354,8 +354,14 @@ void CharacterReader::Deliver(const CwCharacter& character) {
         // ("de zorv1" is not one). At the start of a line, a marker read
         // with one character wrong, lost or added counts too: the frame's
         // digits are then still read as digits.
-        if (hexLeft_ == 0 && (word_ == kMarker ||
-                              (lineLetters_.size() <= kMarker.size() + 2 && LooksLikeMarker(lineLetters_))))
+        // The marker's first letters alone, though, stand for a marker
+        // whose last letter is still to come: its first element lost in
+        // the noise stretches the gap before it into a word gap. That letter
+        // is read next, favoured as the marker's.
+        if (hexLeft_ == 0 &&
+            (word_ == kMarker ||
+             (lineLetters_.size() <= kMarker.size() + 2 && LooksLikeMarker(lineLetters_))) &&
+            lineLetters_ != kMarker.substr(0, kMarker.size() - 1))
             hexLeft_ = kFrameDigits;
         word_.clear();
         groupWidth_ = GroupWidth(kFrameDigits - hexLeft_);

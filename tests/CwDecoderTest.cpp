@@ -233,6 +233,30 @@ TEST(CwDecoderTest, ReadsElementsLostToTheThresholdNineDecibelsUnderTheNoise) {
     EXPECT_LT(score.CharacterErrorRate(), 0.04) << score.CharacterErrorRate();
 }
 
+// The marker's last letter with its first dot lost: the gap before it is as
+// long as a word gap. The letter is still read as the marker's, and the
+// frame's digits follow it.
+TEST(CwDecoderTest, MarkerWhoseLastLetterLostItsFirstDotOpensTheFrame) {
+    for (double snrDb : {10.0, 3.0}) {
+        CwKeyer::Settings settings;
+        settings.snrDb = snrDb;
+        std::vector<CwKeyer::KeyedCharacter> keyed;
+        std::vector<float> samples = Record(settings, kFrame, &keyed);
+        CwKeyer::Settings clean = settings;
+        clean.snrDb = kClean;
+        const std::vector<float> tone = Record(clean, kFrame);
+        // The V's first dot, edges included, taken out of the recording.
+        ASSERT_EQ(keyed[3].text, 'V');
+        const double from = keyed[3].seconds - 0.006, to = keyed[3].seconds + 1.2 / settings.wpm + 0.006;
+        for (auto i = static_cast<std::size_t>(from * settings.sampleRate);
+             i < static_cast<std::size_t>(to * settings.sampleRate); ++i)
+            samples[i] -= tone[i];
+        const std::vector<std::string> lines = Decode(settings.sampleRate, samples).lines;
+        ASSERT_EQ(lines.size(), 1u) << snrDb;
+        EXPECT_EQ(CwScore::Compact(lines[0]), CwScore::Compact(kFrame)) << snrDb;
+    }
+}
+
 // Another station keying on and on where the decoder measures the noise,
 // 250 Hz to either side of the beacon: the beacon's frame still reads whole.
 TEST(CwDecoderTest, StationWhereTheNoiseIsMeasuredLeavesTheFrame) {

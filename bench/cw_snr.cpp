@@ -23,7 +23,8 @@
 // read back by the find-anywhere reading, and judged by DoubtfulFields. The
 // last columns give, of the frames that reading hands over, those with a
 // wrong character and the share of them marked doubtful, and the share of the
-// right ones marked. --verbose prints each recording's keyed frames and
+// right ones marked; the last, the right ones as a share of the frames
+// keyed, which is what a user gets. --verbose prints each recording's keyed frames and
 // decoded lines, the lines as the log has them, confidence digits and all.
 #include "audio/CwDecoder.h"
 #include "bench/CwConditions.h"
@@ -220,13 +221,15 @@ int main(int argc, char** argv) {
     std::printf("%d WPM, drift %g Hz/s, unevenness %g, %d seeds x %d frames, %d Hz%s%s\n",
                 static_cast<int>(options.wpm), options.drift, options.uneven, options.seeds, options.frames,
                 options.rate, conditions.empty() ? "" : ", ", conditions.c_str());
-    std::printf("  SNR dB   CER %%   frames whole %%   wrong frames   marked %%   right marked %%\n");
+    std::printf(
+        "  SNR dB   CER %%   frames whole %%   wrong frames   marked %%   right marked %%   read right %%\n");
     auto share = [](int part, int all) { return all == 0 ? 0.0 : 100.0 * part / all; };
     for (std::size_t i = 0; i < snrs.size(); ++i)
-        std::printf("  %+6.1f  %6.2f  %6.1f           %6d     %6.1f   %6.1f\n", snrs[i],
+        std::printf("  %+6.1f  %6.2f  %6.1f           %6d     %6.1f   %6.1f           %6.1f\n", snrs[i],
                     100 * scores[i].CharacterErrorRate(), 100 * scores[i].FramesWhole(), doubts[i].wrong,
                     share(doubts[i].wrongMarked, doubts[i].wrong),
-                    share(doubts[i].rightMarked, doubts[i].right));
+                    share(doubts[i].rightMarked, doubts[i].right),
+                    share(doubts[i].right, options.seeds * options.frames));
     // The lowest ratio down to which the error rate stays at or below 1%.
     std::size_t last = 0;
     while (last < snrs.size() && scores[last].CharacterErrorRate() <= 0.01) ++last;

@@ -329,6 +329,10 @@ void CharacterReader::EmitCharacter(char text, long long start, long long end, b
             wordGapSent_ = true;
             return;
         }
+        // Held at a line's start and followed by the marker's first letter,
+        // it was a burst of noise in the pause before a frame: the frame's
+        // line starts with its marker.
+        if (lineLetters_.empty() && text == kMarker.front()) held_.erase(held_.begin(), held_.end() - 1);
         for (const CwCharacter& c : held_) Deliver(c);
         held_.clear();
         return;

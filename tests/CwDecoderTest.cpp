@@ -257,6 +257,25 @@ TEST(CwDecoderTest, MarkerWhoseLastLetterLostItsFirstDotOpensTheFrame) {
     }
 }
 
+// A burst of noise in the pause before a frame, as long as a dot or a dash,
+// reads as a lone E or T: not part of the frame's line, which starts with the
+// marker.
+TEST(CwDecoderTest, LoneMarkJustBeforeTheMarkerIsLeftOut) {
+    for (const char* burst : {"E", "T"}) {
+        CwKeyer::Settings settings;
+        settings.snrDb = 10;
+        CwKeyer keyer(settings);
+        keyer.Pause(0.5);
+        keyer.Key(burst);
+        keyer.Pause(0.2);
+        keyer.Key(kFrame);
+        keyer.Pause(1.5);
+        std::vector<float> samples(static_cast<std::size_t>(keyer.QueuedSeconds() * settings.sampleRate));
+        samples.resize(keyer.Render(samples.data(), samples.size()));
+        EXPECT_EQ(Decode(settings.sampleRate, samples).lines, std::vector<std::string>{kFrame}) << burst;
+    }
+}
+
 // Another station keying on and on where the decoder measures the noise,
 // 250 Hz to either side of the beacon: the beacon's frame still reads whole.
 TEST(CwDecoderTest, StationWhereTheNoiseIsMeasuredLeavesTheFrame) {

@@ -372,7 +372,10 @@ void CharacterReader::Deliver(const CwCharacter& character) {
     } else {
         if (line_.empty()) lineSeconds_ = character.seconds;
         wordGapSent_ = false;
-        if (hexLeft_ > 0 && --hexLeft_ == 0) frameDone_ = true;
+        if (hexLeft_ > 0 && --hexLeft_ == 0) {
+            frameDone_ = true;
+            lastFrameEnd_ = next_;
+        }
         word_ += text;
         lineLetters_ += text;
     }

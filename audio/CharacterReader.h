@@ -60,6 +60,11 @@ public:
     // The speed in use, and whether it is settled yet.
     double DotSeconds() const { return timing_.DotSeconds(); }
     bool Settled() const { return settled_; }
+    // Whether a frame's last digit was read within the last `seconds` of
+    // envelope: the tone followed carries the beacon.
+    bool FrameWithin(double seconds) const {
+        return lastFrameEnd_ >= 0 && static_cast<double>(next_ - lastFrameEnd_) < seconds * rate_;
+    }
 
 private:
     struct Sample {
@@ -151,6 +156,7 @@ private:
     std::string lineLetters_;            // the line at hand without its blanks
     double lineSeconds_ = 0;
     int hexLeft_ = 0;                // hex digits still due in the frame at hand
+    long long lastFrameEnd_ = -1;    // the envelope sample where the last frame ended
     bool frameDone_ = false;         // the line's frame has had its last digit
     std::size_t groupWidth_ = 0;     // the digits due in the word at hand, inside a frame
     std::vector<CwCharacter> held_;  // a lone mark held back, and the blanks after it

@@ -27,6 +27,11 @@ constexpr double kFirstFilterSeconds = 0.04;
 // much to the delay of every character; a listener waits a third of a second
 // at 20 wpm, most of it the gap that ends a character.
 constexpr double kLookaheadSeconds = 0.064;
+// The tone stays where a frame has ended for this long, against a stronger
+// tone elsewhere: longer than the beacon's pauses between frames, in which
+// a station keying nearby would otherwise take the tone over and the next
+// frame's first characters would be read from it.
+constexpr double kHeldSeconds = 10;
 
 // Below the lowest rate, the tone tracker's band would reach past the end of
 // its FFT; from the lowest rate up, the work rate is that rate or 8 kHz and more.
@@ -104,6 +109,7 @@ void CwDecoder::State::Feed(const float* samples, std::size_t count) {
             const std::size_t taken = std::min(left, tracker.UntilFrame());
             Delay(at, taken);
             tracker.SetKeyDown(reader.KeyDown());
+            tracker.SetHeld(reader.FrameWithin(kHeldSeconds));
             tracker.Push(at, taken);
             if (tracker.FrameDone() && handlers.spectrum) Row();
             at += taken;

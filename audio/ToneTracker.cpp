@@ -267,9 +267,10 @@ void ToneTracker::Follow() {
         }
     }
     toneHz_ = std::clamp(toneHz_, kLowestHz, kHighestHz);
-    // A stronger tone elsewhere (kJumpRatio) for a while: the beacon is there.
+    // A stronger tone elsewhere (kJumpRatio) for a while: the beacon is there,
+    // unless this tone has carried its frames lately.
     const int here = std::clamp(expected, 0, static_cast<int>(longAverage_.size()) - 1);
-    const bool elsewhere = toneSomewhere && std::abs(strongest - here) > reach &&
+    const bool elsewhere = !held_ && toneSomewhere && std::abs(strongest - here) > reach &&
                            longAverage_[strongest] > kJumpRatio * longAverage_[here];
     elsewhereFrames_ = elsewhere ? elsewhereFrames_ + 1 : 0;
     if (elsewhereFrames_ * hopSeconds > kJumpSeconds) {

@@ -43,6 +43,10 @@ public:
     // expected only then (or when it stands out far), so that noise in the
     // pauses does not pull it away.
     void SetKeyDown(bool keyDown) { keyDown_ = keyDown; }
+    // Whether the tone followed has carried the beacon's frames lately: a
+    // stronger tone elsewhere does not take over then, as a station keying
+    // on and on nearby would in the pauses between frames.
+    void SetHeld(bool held) { held_ = held; }
 
     // The tone now (0 while none is found) and its drift.
     double ToneHz() const { return locked_ ? toneHz_ : 0; }
@@ -116,4 +120,5 @@ private:
     double lastOnLine_ = 0;       // the time of the last frame reading on the line
     int missedReadings_ = 0;      // readings far from the line, running
     bool keyDown_ = false;        // frames a stronger tone has shown elsewhere
+    bool held_ = false;
 };

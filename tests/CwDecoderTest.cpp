@@ -293,6 +293,35 @@ TEST(CwDecoderTest, StationWhereTheNoiseIsMeasuredLeavesTheFrame) {
     }
 }
 
+// Another station keying on and on nearby, weaker than the beacon but alone
+// in the beacon's pauses between frames: the tone that has carried frames is
+// kept through the pauses, and every frame reads whole.
+TEST(CwDecoderTest, KeepsTheBeaconsToneThroughItsPausesBesideAnotherStation) {
+    const std::vector<std::string> frames{
+        "ZORV 9C C4 50 A3 B2 0000 1A2C 80 00 5E 60",
+        "ZORV 3F 0B 7E D1 26 48A9 C5F0 12 EB 9D 64",
+        "ZORV 5E 65 DF 6E E9 3AAA 10DE 75 20 27 1F",
+    };
+    for (double offsetHz : {150.0, -250.0}) {
+        CwKeyer::Settings settings;
+        settings.pitchHz = 1000;
+        settings.snrDb = 10;
+        settings.unevenness = 0.1;
+        settings.secondText = "CQ CQ DE N0CALL N0CALL K";
+        settings.secondOffsetHz = offsetHz;
+        settings.secondDb = -3;
+        CwKeyer keyer(settings);
+        keyer.Pause(0.3);
+        for (const std::string& frame : frames) {
+            keyer.Key(frame);
+            keyer.Pause(3.0);
+        }
+        std::vector<float> samples(static_cast<std::size_t>(keyer.QueuedSeconds() * settings.sampleRate));
+        samples.resize(keyer.Render(samples.data(), samples.size()));
+        EXPECT_EQ(Decode(settings.sampleRate, samples).lines, frames) << offsetHz;
+    }
+}
+
 struct RateCase {
     const char* name;
     int sampleRate;

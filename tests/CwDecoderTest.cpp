@@ -33,15 +33,15 @@ CwKeyer::Settings Reversing(double turnSeconds, std::uint64_t seed) {
     return settings;
 }
 
-// The frames keyed after `leadSeconds` of key-up, two seconds of key-up after
-// each.
+// The frames keyed after `leadSeconds` of key-up, `pauseSeconds` of key-up
+// after each.
 std::vector<float> KeyFrames(const CwKeyer::Settings& settings, const std::vector<std::string>& frames,
-                             double leadSeconds) {
+                             double leadSeconds, double pauseSeconds = 2.0) {
     CwKeyer keyer(settings);
     keyer.Pause(leadSeconds);
     for (const std::string& frame : frames) {
         keyer.Key(frame);
-        keyer.Pause(2.0);
+        keyer.Pause(pauseSeconds);
     }
     std::vector<float> samples(static_cast<std::size_t>(keyer.QueuedSeconds() * settings.sampleRate));
     samples.resize(keyer.Render(samples.data(), samples.size()));
@@ -264,15 +264,10 @@ TEST(CwDecoderTest, LoneMarkJustBeforeTheMarkerIsLeftOut) {
     for (const char* burst : {"E", "T"}) {
         CwKeyer::Settings settings;
         settings.snrDb = 10;
-        CwKeyer keyer(settings);
-        keyer.Pause(0.5);
-        keyer.Key(burst);
-        keyer.Pause(0.2);
-        keyer.Key(kFrame);
-        keyer.Pause(1.5);
-        std::vector<float> samples(static_cast<std::size_t>(keyer.QueuedSeconds() * settings.sampleRate));
-        samples.resize(keyer.Render(samples.data(), samples.size()));
-        EXPECT_EQ(Decode(settings.sampleRate, samples).lines, std::vector<std::string>{kFrame}) << burst;
+        // The burst 0.2 s before the frame, on top of the gap between characters.
+        EXPECT_EQ(Decode(settings.sampleRate, KeyFrames(settings, {burst, kFrame}, 0.5, 0.2)).lines,
+                  std::vector<std::string>{kFrame})
+            << burst;
     }
 }
 
@@ -310,15 +305,8 @@ TEST(CwDecoderTest, KeepsTheBeaconsToneThroughItsPausesBesideAnotherStation) {
         settings.secondText = "CQ CQ DE N0CALL N0CALL K";
         settings.secondOffsetHz = offsetHz;
         settings.secondDb = -3;
-        CwKeyer keyer(settings);
-        keyer.Pause(0.3);
-        for (const std::string& frame : frames) {
-            keyer.Key(frame);
-            keyer.Pause(3.0);
-        }
-        std::vector<float> samples(static_cast<std::size_t>(keyer.QueuedSeconds() * settings.sampleRate));
-        samples.resize(keyer.Render(samples.data(), samples.size()));
-        EXPECT_EQ(Decode(settings.sampleRate, samples).lines, frames) << offsetHz;
+        EXPECT_EQ(Decode(settings.sampleRate, KeyFrames(settings, frames, 0.3, 3.0)).lines, frames)
+            << offsetHz;
     }
 }
 

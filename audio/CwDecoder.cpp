@@ -18,6 +18,11 @@ constexpr std::size_t kPiece = 4096;
 constexpr double kFlushSeconds = 0.3;
 // How much audio before the tone is found is read once it is.
 constexpr double kWaitSeconds = 2.0;
+// How much audio is read again at a stronger tone elsewhere once it takes
+// over: it has stood out for 1.5 s by then, and its long average took a while
+// to rise before that. Not much more: under a drift whose rate turns, audio
+// from further back, mixed down at the tone now, reads as junk.
+constexpr double kAgainSeconds = 3.0;
 // The largest sample magnitude read; see State::Feed.
 constexpr float kLimit = 1e6f;
 constexpr double kFirstFilterSeconds = 0.04;
@@ -45,15 +50,22 @@ static_assert(CwDecoder::kLowestSampleRate >= ToneTracker::kLowestWorkRate);
 struct CwDecoder::State {
     State(int sampleRate, const Handlers& handlers)
         : rate(sampleRate), handlers(handlers), decimator(sampleRate), tracker(decimator.OutputRate()),
-          detector(decimator.OutputRate()),
-          reader(
-              detector.OutputRate(), detector.Factor(),
-              // A mark keyed from the first sample is placed at the centre of
-              // the average that crossed the threshold, which may lie before
-              // it: the audio has no earlier time.
-              [this](double position) { return std::max(0.0, decimator.InputPosition(position) / rate); },
-              [this] { return tracker.DriftHzPerSecond(); }, handlers),
-          waiting(static_cast<std::size_t>(kWaitSeconds * decimator.OutputRate())) {}
+          detector(decimator.OutputRate()), reader(MakeReader()),
+          waiting(static_cast<std::size_t>(std::max(kWaitSeconds, kAgainSeconds) * decimator.OutputRate())),
+          waitLimit(static_cast<std::size_t>(kWaitSeconds * decimator.OutputRate())),
+          recent(static_cast<std::size_t>(kAgainSeconds * decimator.OutputRate())) {}
+
+    CharacterReader MakeReader() {
+        return CharacterReader(
+            detector.OutputRate(), detector.Factor(),
+            // A mark keyed from the first sample is placed at the centre of
+            // the average that crossed the threshold, which may lie before
+            // it: the audio has no earlier time.
+            [this](double position) { return std::max(0.0, decimator.InputPosition(position) / rate); },
+            [this] { return tracker.DriftHzPerSecond(); }, handlers);
+    }
+    // The tracker has jumped to a stronger tone: read the last seconds again at it.
+    void ReadAgain();
 
     void Feed(const float* samples, std::size_t count);
     // Hands the audio on to Detect or Wait, kLookaheadSeconds behind the tracker.
@@ -78,6 +90,12 @@ struct CwDecoder::State {
     std::vector<float> waiting;  // ring: work-rate audio before the tone is found
     std::size_t waitingStart = 0;
     std::size_t waitingCount = 0;
+    std::size_t waitLimit;      // the most kept while the tone is first looked for
+    std::vector<float> recent;  // ring: the work-rate audio last detected
+    std::size_t recentStart = 0;
+    std::size_t recentCount = 0;
+    std::size_t detected = 0;  // work-rate samples detected or skipped
+    int jumps = 0;
     CwDecoder::SpectrumRow row;
     const std::size_t lookahead =
         static_cast<std::size_t>(std::lround(kLookaheadSeconds * decimator.OutputRate()));
@@ -111,6 +129,12 @@ void CwDecoder::State::Feed(const float* samples, std::size_t count) {
             tracker.SetKeyDown(reader.KeyDown());
             tracker.SetHeld(reader.FrameWithin(kHeldSeconds));
             tracker.Push(at, taken);
+            if (tracker.Jumps() != jumps) {
+                jumps = tracker.Jumps();
+                // Inside a frame, the tone found again is the beacon's own,
+                // lost for a moment: the frame's reading goes on.
+                if (!reader.InFrame()) ReadAgain();
+            }
             if (tracker.FrameDone() && handlers.spectrum) Row();
             at += taken;
             left -= taken;
@@ -145,9 +169,30 @@ void CwDecoder::State::Detect(const float* samples, std::size_t count) {
         detector.SetDotSeconds(reader.Settled() ? reader.DotSeconds() : kFirstFilterSeconds);
         std::size_t taken = 0;
         if (detector.Push(samples, count, MixHz(), output, taken)) reader.Push(output);
+        for (std::size_t i = 0; i < taken; ++i) {
+            recent[(recentStart + recentCount) % recent.size()] = samples[i];
+            if (recentCount < recent.size()) ++recentCount;
+            else recentStart = (recentStart + 1) % recent.size();
+        }
+        detected += taken;
         samples += taken;
         count -= taken;
     }
+}
+
+void CwDecoder::State::ReadAgain() {
+    // What was read at the old tone ends its line; the reading starts anew at
+    // the new one, from the audio detected in the last seconds, as when the
+    // tone is first found: the first characters keyed there are read at it.
+    reader.Finish();
+    detector = KeyingDetector(decimator.OutputRate());
+    detector.Skip(detected - recentCount);
+    detected -= recentCount;
+    reader = MakeReader();
+    waitingStart = 0;
+    for (waitingCount = 0; waitingCount < recentCount; ++waitingCount)
+        waiting[waitingCount] = recent[(recentStart + waitingCount) % recent.size()];
+    recentStart = recentCount = 0;
 }
 
 void CwDecoder::State::Wait(const float* samples, std::size_t count) {
@@ -155,8 +200,9 @@ void CwDecoder::State::Wait(const float* samples, std::size_t count) {
     // characters, keyed while the tracker was still making sure, are read
     // too; what falls out of that time passes unread.
     for (std::size_t i = 0; i < count; ++i) {
-        if (waitingCount == waiting.size()) {
+        if (waitingCount == waitLimit) {
             detector.Skip(1);
+            ++detected;
             waitingStart = (waitingStart + 1) % waiting.size();
             --waitingCount;
         }

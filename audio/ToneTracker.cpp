@@ -279,6 +279,7 @@ void ToneTracker::Follow() {
         priorDrift_ = 0;
         elsewhereFrames_ = 0;
         readingCount_ = nextReading_ = 0;
+        ++jumps_;
     }
 }
 

@@ -51,6 +51,8 @@ public:
     // The tone now (0 while none is found) and its drift.
     double ToneHz() const { return locked_ ? toneHz_ : 0; }
     double DriftHzPerSecond() const { return locked_ ? driftHzPerSecond_ : 0; }
+    // How many times a stronger tone elsewhere has taken over.
+    int Jumps() const { return jumps_; }
 
     // The last frame, for the waterfall: the work-rate sample at its middle,
     // and its power in dB over the band, bins FirstHz() + i * BinHz().
@@ -121,4 +123,5 @@ private:
     int missedReadings_ = 0;      // readings far from the line, running
     bool keyDown_ = false;        // frames a stronger tone has shown elsewhere
     bool held_ = false;
+    int jumps_ = 0;
 };

@@ -33,6 +33,19 @@ CwKeyer::Settings Reversing(double turnSeconds, std::uint64_t seed) {
     return settings;
 }
 
+// The beacon at 10 dB, with another station keying a call on and on
+// `offsetHz` from it, 3 dB weaker.
+CwKeyer::Settings BesideAnotherStation(double offsetHz) {
+    CwKeyer::Settings settings;
+    settings.pitchHz = 1000;
+    settings.snrDb = 10;
+    settings.unevenness = 0.1;
+    settings.secondText = "CQ CQ DE N0CALL N0CALL K";
+    settings.secondOffsetHz = offsetHz;
+    settings.secondDb = -3;
+    return settings;
+}
+
 // The frames keyed after `leadSeconds` of key-up, `pauseSeconds` of key-up
 // after each.
 std::vector<float> KeyFrames(const CwKeyer::Settings& settings, const std::vector<std::string>& frames,
@@ -275,13 +288,7 @@ TEST(CwDecoderTest, LoneMarkJustBeforeTheMarkerIsLeftOut) {
 // 250 Hz to either side of the beacon: the beacon's frame still reads whole.
 TEST(CwDecoderTest, StationWhereTheNoiseIsMeasuredLeavesTheFrame) {
     for (double offsetHz : {250.0, -250.0}) {
-        CwKeyer::Settings settings;
-        settings.pitchHz = 1000;
-        settings.snrDb = 10;
-        settings.unevenness = 0.1;
-        settings.secondText = "CQ CQ DE N0CALL N0CALL K";
-        settings.secondOffsetHz = offsetHz;
-        settings.secondDb = -3;
+        const CwKeyer::Settings settings = BesideAnotherStation(offsetHz);
         EXPECT_EQ(Decode(settings.sampleRate, Record(settings, kFrame)).lines,
                   std::vector<std::string>{kFrame})
             << offsetHz;
@@ -298,15 +305,23 @@ TEST(CwDecoderTest, KeepsTheBeaconsToneThroughItsPausesBesideAnotherStation) {
         "ZORV 5E 65 DF 6E E9 3AAA 10DE 75 20 27 1F",
     };
     for (double offsetHz : {150.0, -250.0}) {
-        CwKeyer::Settings settings;
-        settings.pitchHz = 1000;
-        settings.snrDb = 10;
-        settings.unevenness = 0.1;
-        settings.secondText = "CQ CQ DE N0CALL N0CALL K";
-        settings.secondOffsetHz = offsetHz;
-        settings.secondDb = -3;
+        const CwKeyer::Settings settings = BesideAnotherStation(offsetHz);
         EXPECT_EQ(Decode(settings.sampleRate, KeyFrames(settings, frames, 0.3, 3.0)).lines, frames)
             << offsetHz;
+    }
+}
+
+// The other station keys alone before the beacon starts, so the tone is
+// found on it first. When the beacon takes the tone over, the audio since it
+// started is read again at its tone, and its first frame reads whole, marker
+// and all.
+TEST(CwDecoderTest, ReadsTheFirstFrameOfABeaconThatStartsBesideAnotherStation) {
+    for (double offsetHz : {150.0, -250.0}) {
+        const CwKeyer::Settings settings = BesideAnotherStation(offsetHz);
+        const std::vector<std::string> lines =
+            Decode(settings.sampleRate, KeyFrames(settings, {kFrame}, 4.0)).lines;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), kFrame), lines.end())
+            << offsetHz << ": " << testing::PrintToString(lines);
     }
 }
 

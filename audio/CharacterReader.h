@@ -60,10 +60,10 @@ public:
     // The speed in use, and whether it is settled yet.
     double DotSeconds() const { return timing_.DotSeconds(); }
     bool Settled() const { return settled_; }
-    // Whether a frame's last digit was read within the last `seconds` of
-    // envelope: the tone followed carries the beacon.
     // Whether a frame's digits are being read.
     bool InFrame() const { return hexLeft_ > 0; }
+    // Whether a frame's last digit was read within the last `seconds` of
+    // envelope: the tone followed carries the beacon.
     bool FrameWithin(double seconds) const {
         return lastFrameEnd_ >= 0 && static_cast<double>(next_ - lastFrameEnd_) < seconds * rate_;
     }

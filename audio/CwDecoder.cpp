@@ -23,6 +23,7 @@ constexpr double kWaitSeconds = 2.0;
 // to rise before that. Not much more: under a drift whose rate turns, audio
 // from further back, mixed down at the tone now, reads as junk.
 constexpr double kAgainSeconds = 3.0;
+static_assert(kAgainSeconds >= kWaitSeconds, "the audio kept holds what waits for the tone");
 // The largest sample magnitude read; see State::Feed.
 constexpr float kLimit = 1e6f;
 constexpr double kFirstFilterSeconds = 0.04;
@@ -51,9 +52,8 @@ struct CwDecoder::State {
     State(int sampleRate, const Handlers& handlers)
         : rate(sampleRate), handlers(handlers), decimator(sampleRate), tracker(decimator.OutputRate()),
           detector(decimator.OutputRate()), reader(MakeReader()),
-          waiting(static_cast<std::size_t>(std::max(kWaitSeconds, kAgainSeconds) * decimator.OutputRate())),
-          waitLimit(static_cast<std::size_t>(kWaitSeconds * decimator.OutputRate())),
-          recent(static_cast<std::size_t>(kAgainSeconds * decimator.OutputRate())) {}
+          kept(static_cast<std::size_t>(kAgainSeconds * decimator.OutputRate())),
+          waitLimit(static_cast<std::size_t>(kWaitSeconds * decimator.OutputRate())) {}
 
     CharacterReader MakeReader() {
         return CharacterReader(
@@ -70,7 +70,10 @@ struct CwDecoder::State {
     void Feed(const float* samples, std::size_t count);
     // Hands the audio on to Detect or Wait, kLookaheadSeconds behind the tracker.
     void Delay(const float* samples, std::size_t count);
+    // Keeps the audio, then mixes it down.
     void Detect(const float* samples, std::size_t count);
+    void Mix(const float* samples, std::size_t count);
+    void Keep(const float* samples, std::size_t count);
     // The tracker's line, back where the delayed audio is.
     double MixHz() const { return tracker.ToneHz() - tracker.DriftHzPerSecond() * kLookaheadSeconds; }
     void Wait(const float* samples, std::size_t count);
@@ -87,14 +90,13 @@ struct CwDecoder::State {
     CharacterReader reader;
     std::vector<float> clean = std::vector<float>(kPiece);  // a piece of the input, within full scale
     std::vector<float> work;
-    std::vector<float> waiting;  // ring: work-rate audio before the tone is found
-    std::size_t waitingStart = 0;
+    std::vector<float> kept;  // ring: the last of the work-rate audio handed on
+    std::size_t keptEnd = 0;  // where the next sample goes
+    std::size_t keptCount = 0;
+    // The newest kept samples not read yet: while the tone is first looked
+    // for (at most waitLimit of them), or to be read again at a new one.
     std::size_t waitingCount = 0;
-    std::size_t waitLimit;      // the most kept while the tone is first looked for
-    std::vector<float> recent;  // ring: the work-rate audio last detected
-    std::size_t recentStart = 0;
-    std::size_t recentCount = 0;
-    std::size_t detected = 0;  // work-rate samples detected or skipped
+    std::size_t waitLimit;
     int jumps = 0;
     CwDecoder::SpectrumRow row;
     const std::size_t lookahead =
@@ -160,7 +162,20 @@ void CwDecoder::State::Delay(const float* samples, std::size_t count) {
     delayed.erase(delayed.begin(), delayed.begin() + static_cast<std::ptrdiff_t>(due));
 }
 
+void CwDecoder::State::Keep(const float* samples, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        kept[keptEnd] = samples[i];
+        keptEnd = (keptEnd + 1) % kept.size();
+    }
+    keptCount = std::min(keptCount + count, kept.size());
+}
+
 void CwDecoder::State::Detect(const float* samples, std::size_t count) {
+    Keep(samples, count);
+    Mix(samples, count);
+}
+
+void CwDecoder::State::Mix(const float* samples, std::size_t count) {
     // Until the speed is read, a filter of 40 ms: a dot at 40 wpm (30 ms)
     // still stands out of it, and at slower speeds it loses less than a
     // shorter one would.
@@ -169,12 +184,6 @@ void CwDecoder::State::Detect(const float* samples, std::size_t count) {
         detector.SetDotSeconds(reader.Settled() ? reader.DotSeconds() : kFirstFilterSeconds);
         std::size_t taken = 0;
         if (detector.Push(samples, count, MixHz(), output, taken)) reader.Push(output);
-        for (std::size_t i = 0; i < taken; ++i) {
-            recent[(recentStart + recentCount) % recent.size()] = samples[i];
-            if (recentCount < recent.size()) ++recentCount;
-            else recentStart = (recentStart + 1) % recent.size();
-        }
-        detected += taken;
         samples += taken;
         count -= taken;
     }
@@ -185,41 +194,34 @@ void CwDecoder::State::ReadAgain() {
     // the new one, from the audio detected in the last seconds, as when the
     // tone is first found: the first characters keyed there are read at it.
     reader.Finish();
+    const long long position = detector.Position();
     detector = KeyingDetector(decimator.OutputRate());
-    detector.Skip(detected - recentCount);
-    detected -= recentCount;
+    detector.Skip(static_cast<std::size_t>(position) - keptCount);
     reader = MakeReader();
-    waitingStart = 0;
-    for (waitingCount = 0; waitingCount < recentCount; ++waitingCount)
-        waiting[waitingCount] = recent[(recentStart + waitingCount) % recent.size()];
-    recentStart = recentCount = 0;
+    waitingCount = keptCount;
 }
 
 void CwDecoder::State::Wait(const float* samples, std::size_t count) {
     // Keep the last seconds before the tone is found, so that the first
     // characters, keyed while the tracker was still making sure, are read
     // too; what falls out of that time passes unread.
-    for (std::size_t i = 0; i < count; ++i) {
-        if (waitingCount == waitLimit) {
-            detector.Skip(1);
-            ++detected;
-            waitingStart = (waitingStart + 1) % waiting.size();
-            --waitingCount;
-        }
-        waiting[(waitingStart + waitingCount) % waiting.size()] = samples[i];
-        ++waitingCount;
+    Keep(samples, count);
+    waitingCount += count;
+    if (waitingCount > waitLimit) {
+        detector.Skip(waitingCount - waitLimit);
+        waitingCount = waitLimit;
     }
 }
 
 void CwDecoder::State::ReadWaiting() {
-    // The ring in two pieces, oldest first.
-    const std::size_t first = std::min(waitingCount, waiting.size() - waitingStart);
+    // The newest kept samples, in two pieces of the ring, oldest first.
+    const std::size_t start = (keptEnd + kept.size() - waitingCount) % kept.size();
+    const std::size_t first = std::min(waitingCount, kept.size() - start);
     detector.SetEarly(true);
-    Detect(waiting.data() + waitingStart, first);
-    Detect(waiting.data(), waitingCount - first);
+    Mix(kept.data() + start, first);
+    Mix(kept.data(), waitingCount - first);
     detector.SetEarly(false);
     waitingCount = 0;
-    waitingStart = 0;
 }
 
 void CwDecoder::State::Row() {

@@ -53,6 +53,8 @@ public:
     // Lets count samples pass unread (no tone to mix down yet), keeping the
     // positions of later output right.
     void Skip(std::size_t count);
+    // Work-rate samples taken so far, read or skipped.
+    long long Position() const { return samples_; }
     // The audio now pushed was kept from before the tone was found.
     void SetEarly(bool early) { early_ = early; }
 

@@ -122,6 +122,6 @@ private:
     double lastOnLine_ = 0;       // the time of the last frame reading on the line
     int missedReadings_ = 0;      // readings far from the line, running
     bool keyDown_ = false;        // frames a stronger tone has shown elsewhere
-    bool held_ = false;
+    bool held_ = false;           // see SetHeld
     int jumps_ = 0;
 };

@@ -24,8 +24,9 @@
 // last columns give, of the frames that reading hands over, those with a
 // wrong character and the share of them marked doubtful, and the share of the
 // right ones marked; the last, the right ones as a share of the frames
-// keyed, which is what a user gets. --verbose prints each recording's keyed frames and
-// decoded lines, the lines as the log has them, confidence digits and all.
+// keyed, which is what a user gets. --verbose prints each recording's keyed
+// frames and decoded lines, the lines as the log has them, confidence digits
+// and all.
 #include "audio/CwDecoder.h"
 #include "bench/CwConditions.h"
 #include "frame/DoubtfulFields.h"
